@@ -1,0 +1,11 @@
+// A tour of orv: each section states a small problem, solves it with the
+// public API only, and prints what came back.
+#include <cstdio>
+
+#include "tour.h"
+
+int main() {
+  std::printf("orv tour\n========\n");
+  TourLinearAlgebra();
+  return 0;
+}

@@ -1,0 +1,7 @@
+#ifndef ORV_EXAMPLES_TOUR_H
+#define ORV_EXAMPLES_TOUR_H
+
+// One function per section of the tour, in the order main runs them.
+void TourLinearAlgebra();
+
+#endif

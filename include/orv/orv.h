@@ -1,0 +1,13 @@
+#ifndef ORV_ORV_H
+#define ORV_ORV_H
+
+/// @file
+/// Every public header of the library.
+
+#include "orv/vector.h"
+#include "orv/box.h"
+#include "orv/matrix.h"
+#include "orv/euler_angle.h"
+#include "orv/linalg.h"
+
+#endif  // ORV_ORV_H
