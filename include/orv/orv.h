@@ -9,5 +9,6 @@
 #include "orv/matrix.h"
 #include "orv/euler_angle.h"
 #include "orv/linalg.h"
+#include "orv/polynomial_solvers.h"
 
 #endif  // ORV_ORV_H

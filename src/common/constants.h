@@ -12,9 +12,10 @@ namespace constants {
 // tolerances; also the floor of every derived derivative tolerance.
 constexpr double kAbsoluteZero = 1e-12;
 
-// Below this magnitude a coefficient counts as zero in the sequence, bisection,
-// filtering and Lin-Bairstow code (just above DBL_MIN, so that reciprocals of
-// anything larger stay finite).
+// Ten times the smallest normal double: below this magnitude a coefficient
+// counts as zero in the sequence, bisection,
+// filtering and Lin-Bairstow code, so that quotients by anything larger stay
+// clear of underflow and overflow.
 constexpr double kTinyMagnitude = 2.2250738585072014e-307;
 
 // One third, rounded once.
