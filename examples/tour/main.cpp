@@ -7,5 +7,20 @@
 int main() {
   std::printf("orv tour\n========\n");
   TourLinearAlgebra();
+
+  // tour section: geometry
+
+  // tour section: bernstein
+
+  // tour section: function solver
+
+  // tour section: curve tracer
+
+  // tour section: polynomial closed forms
+
+  // tour section: polynomial isolation
+
+  // tour section: jenkins-traub
+
   return 0;
 }

@@ -4,4 +4,18 @@
 // One function per section of the tour, in the order main runs them.
 void TourLinearAlgebra();
 
+// tour section: geometry
+
+// tour section: bernstein
+
+// tour section: function solver
+
+// tour section: curve tracer
+
+// tour section: polynomial closed forms
+
+// tour section: polynomial isolation
+
+// tour section: jenkins-traub
+
 #endif

@@ -11,4 +11,15 @@
 #include "orv/linalg.h"
 #include "orv/polynomial_solvers.h"
 
+// family: function solver
+
+// family: curve tracer
+
+// family: jenkins-traub
+
+// family: geometry
+
+// family: bernstein
+
+
 #endif  // ORV_ORV_H
