@@ -7,10 +7,10 @@
 void TourLinearAlgebra() {
   std::printf("\n-- Gaussian elimination --\n");
   // 2x + y - z = 8, -3x - y + 2z = -11, -2x + y + 2z = -3  -> (2, 3, -1)
-  // and the same matrix with the right-hand side (1, -1, 1).
+  // and, with the same matrix, a right-hand side whose solution is (1, -1, 2).
   double m[3 * 5] = {
-       2,  1, -1,   8,  1,
-      -3, -1,  2, -11, -1,
+       2,  1, -1,   8, -1,
+      -3, -1,  2, -11,  2,
       -2,  1,  2,  -3,  1,
   };
   const int rc = orv::Gaussian_Elimination_Aux(m, 3, 5);

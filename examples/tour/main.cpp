@@ -8,9 +8,9 @@ int main() {
   std::printf("orv tour\n========\n");
   TourLinearAlgebra();
 
-  // tour section: geometry
+  TourGeometry();
 
-  // tour section: bernstein
+  TourBernstein();
 
   // tour section: function solver
 

@@ -4,9 +4,9 @@
 // One function per section of the tour, in the order main runs them.
 void TourLinearAlgebra();
 
-// tour section: geometry
+void TourGeometry();
 
-// tour section: bernstein
+void TourBernstein();
 
 // tour section: function solver
 

@@ -17,9 +17,10 @@
 
 // family: jenkins-traub
 
-// family: geometry
+#include "orv/quaternion.h"
+#include "orv/ray_box.h"
 
-// family: bernstein
+#include "orv/bernstein.h"
 
 
 #endif  // ORV_ORV_H

@@ -1,0 +1,201 @@
+#include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "bernstein/bernstein_clip.h"
+#include "common/constants.h"
+#include "orv/bernstein.h"
+
+namespace orv {
+namespace bernstein {
+
+namespace {
+
+// Polygons up to this degree live on the stack of the clipping frame.
+constexpr int kStackDegree = 15;
+
+// n + 1 points on the stack when they fit, on the heap otherwise.
+class PolygonBuffer {
+ public:
+  explicit PolygonBuffer(int n) {
+    if (n > kStackDegree) {
+      heap_.resize(static_cast<std::size_t>(n) + 1);
+      data_ = heap_.data();
+    } else {
+      data_ = local_;
+    }
+  }
+  PolygonBuffer(const PolygonBuffer&) = delete;
+  PolygonBuffer& operator=(const PolygonBuffer&) = delete;
+  Point* data() { return data_; }
+
+ private:
+  Point local_[kStackDegree + 1];
+  std::vector<Point> heap_;
+  Point* data_;
+};
+
+// The band is truly degenerate only when the polygon lies on its chord (zero
+// width) and that chord is horizontal: the piece is then a constant. This is
+// the exact-zero test (y[n] + w) - (y[0] - w) == 0 restricted to w == 0; with a
+// positive width the same sum can vanish on a polygon that crosses the axis
+// (for example c = a, a(1 + 4a^2), -a), which must be searched.
+bool DegenerateBand(const Point* p, int n, double w) {
+  return w == 0.0 && (p[n].y + w) - (p[0].y - w) == 0.0;
+}
+
+}  // namespace
+
+void FatLineBounds(const Point* poly, int n, double& nx, double& ny, double& dMin, double& dMax) {
+  double dx = poly[n].x - poly[0].x;
+  double dy = poly[n].y - poly[0].y;
+  const double len = std::sqrt(dx * dx + dy * dy);
+  if (len < constants::kEpsilon) {
+    dx = 0.0;
+    dy = 0.0;
+  } else {
+    const double inv = 1.0 / len;
+    dx = dx * inv;
+    dy = dy * inv;
+  }
+  nx = -dy;
+  ny = dx;
+  dMin = std::numeric_limits<double>::infinity();
+  dMax = -std::numeric_limits<double>::infinity();
+  for (int i = 0; i <= n; ++i) {
+    const double d = nx * poly[i].x + ny * poly[i].y;
+    if (dMin > d) dMin = d;
+    if (d > dMax) dMax = d;
+  }
+}
+
+void BezierRightPart(const Point* in, int n, double t, Point* out) {
+  const double s = 1.0 - t;
+  out[n] = in[n];
+  for (int i = 0; i < n; ++i) {
+    out[i].x = s * in[i].x + t * in[i + 1].x;
+    out[i].y = s * in[i].y + t * in[i + 1].y;
+  }
+  for (int k = n - 1; k >= 1; --k) {
+    for (int i = 0; i < k; ++i) {
+      out[i].x = s * out[i].x + t * out[i + 1].x;
+      out[i].y = s * out[i].y + t * out[i + 1].y;
+    }
+  }
+}
+
+void BezierLeftPart(const Point* in, int n, double t, Point* out) {
+  const double s = 1.0 - t;
+  for (int i = n; i >= 1; --i) {
+    out[i].x = s * in[i - 1].x + t * in[i].x;
+    out[i].y = s * in[i - 1].y + t * in[i].y;
+  }
+  out[0] = in[0];
+  for (int j = 1; j <= n - 1; ++j) {
+    for (int i = n; i >= j + 1; --i) {
+      out[i].x = s * out[i - 1].x + t * out[i].x;
+      out[i].y = s * out[i - 1].y + t * out[i].y;
+    }
+  }
+}
+
+void BernsteinClip(const Point* poly, int n, double tolerance, std::vector<double>& roots,
+                   ClipBudget& budget) {
+  if (budget.depth >= kMaxSplitDepth) return;
+  PolygonBuffer cur(n), a(n), b(n);
+  Point* p = cur.data();
+  for (int i = 0; i <= n; ++i) p[i] = poly[i];
+
+  double nx, ny, dMin, dMax;
+  FatLineBounds(p, n, nx, ny, dMin, dMax);
+  double w = std::fabs((dMax - dMin) * ny);
+  if (DegenerateBand(p, n, w)) return;
+
+  // Every comparison below is false on NaN, so a NaN bound ends the piece in
+  // the "keep at least half" branch without a root.
+  while (budget.stepsLeft > 0) {
+    --budget.stepsLeft;
+    p = cur.data();
+    // Where the band [dMin, dMax] along the normal crosses the axis y = 0.
+    const double r = 1.0 / nx;
+    double lo = r * dMin;
+    double hi = r * dMax;
+    if (lo > hi) std::swap(lo, hi);
+    const double x0 = p[0].x;
+    const double xn = p[n].x;
+    const double L = x0 > lo ? x0 : lo;
+    const double R = xn > hi ? hi : xn;
+    if (L > R) return;  // the band misses the piece: no root here
+    const double W = xn - x0;
+
+    if (W * 0.5 > R - L) {
+      if (!(R - L > tolerance)) {
+        // Converged; accepted only when the unclipped crossing is narrow too.
+        if (hi - lo < tolerance) roots.push_back((R + L) * 0.5);
+        return;
+      }
+      // Clip to [L, R]: cut off [x0, L], then the part beyond R of what is left.
+      const double t1 = (L - x0) / W;
+      const double t2 = (R - L) / (xn - L);
+      BezierRightPart(p, n, t1, a.data());
+      BezierLeftPart(a.data(), n, t2, p);
+      // The arithmetic can no longer narrow the piece: end it.
+      if (!(p[n].x - p[0].x < W)) return;
+    } else {
+      if (!(R - L > tolerance)) return;
+      // Split at the middle of the clipped range; the left part first, so the
+      // roots come out in ascending order.
+      const double tm = ((R + L) * 0.5 - x0) / W;
+      BezierLeftPart(p, n, tm, a.data());
+      BezierRightPart(p, n, tm, b.data());
+      const Point* left = a.data();
+      const Point* right = b.data();
+      // A piece that can no longer be split into smaller pieces ends.
+      if (!(left[n].x - left[0].x < W) || !(right[n].x - right[0].x < W)) return;
+      ++budget.depth;
+      BernsteinClip(left, n, tolerance, roots, budget);
+      --budget.depth;
+      for (int i = 0; i <= n; ++i) p[i] = right[i];
+    }
+
+    FatLineBounds(p, n, nx, ny, dMin, dMax);
+    w = std::fabs((dMax - dMin) * ny);
+    if (DegenerateBand(p, n, w)) return;
+  }
+}
+
+}  // namespace bernstein
+
+void BernsteinSolve(double* coefficients, int degree, double tolerance, std::vector<double>& roots) {
+  using bernstein::Point;
+  if (degree < 0) return;  // no coefficient to read
+  const int n = degree;
+
+  // Signs: +1 for c >= 0 (zero and -0 count as positive), -1 for c < 0, 0 for NaN.
+  int smin = 0, smax = 0;
+  for (int i = 0; i <= n; ++i) {
+    const double c = coefficients[i];
+    const int s = c >= 0.0 ? 1 : (c < 0.0 ? -1 : 0);
+    if (s < smin) smin = s;
+    if (s > smax) smax = s;
+  }
+
+  if (smax - smin == 2) {
+    // A degree-0 polynomial has a single sign, so n >= 1 here.
+    std::vector<Point> polygon(static_cast<std::size_t>(n) + 1);
+    const double inv = 1.0 / n;
+    for (int i = 0; i <= n; ++i) {
+      polygon[i].x = i * inv;
+      polygon[i].y = coefficients[i];
+    }
+    bernstein::ClipBudget budget;
+    bernstein::BernsteinClip(polygon.data(), n, tolerance, roots, budget);
+  } else if (smax - smin == 1) {
+    // One sign throughout: only the end points can vanish. Exact zeros.
+    if (coefficients[0] == 0.0) roots.push_back(0.0);
+    if (coefficients[n] == 0.0) roots.push_back(1.0);
+  }
+}
+
+}  // namespace orv

@@ -1,0 +1,1 @@
+list(APPEND ORV_SOURCES "${CMAKE_CURRENT_LIST_DIR}/bernstein.cpp")

@@ -1,0 +1,248 @@
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <type_traits>
+
+#include <gtest/gtest.h>
+
+#include "orv/quaternion.h"
+
+namespace {
+
+using orv::CEulerAngle;
+using orv::CMatrix3;
+using orv::CQuaternion;
+using orv::CVec3;
+
+const float kPi = 3.14159265358979f;
+
+void ExpectQuat(const CQuaternion& q, float w, float x, float y, float z, float tol = 1e-6f) {
+  EXPECT_NEAR(q.m_w, w, tol);
+  EXPECT_NEAR(q.m_x, x, tol);
+  EXPECT_NEAR(q.m_y, y, tol);
+  EXPECT_NEAR(q.m_z, z, tol);
+}
+
+// Rotates v by q as q v q*, an identity independent of the matrix code.
+CVec3<float> Rotate(const CQuaternion& q, CVec3<float> v) {
+  const CQuaternion p(0, v.x, v.y, v.z);
+  const CQuaternion conj(q.m_w, -q.m_x, -q.m_y, -q.m_z);
+  const CQuaternion r = q * p * conj;
+  return {r.m_x, r.m_y, r.m_z};
+}
+
+CVec3<float> Apply(const CMatrix3<float>& m, CVec3<float> v) {
+  return {m(0, 0) * v.x + m(0, 1) * v.y + m(0, 2) * v.z, m(1, 0) * v.x + m(1, 1) * v.y + m(1, 2) * v.z,
+          m(2, 0) * v.x + m(2, 1) * v.y + m(2, 2) * v.z};
+}
+
+TEST(Quaternion, LayoutIsFourFloatsWFirst) {
+  static_assert(sizeof(CQuaternion) == 4 * sizeof(float), "four floats");
+  static_assert(std::is_standard_layout<CQuaternion>::value, "standard layout");
+  static_assert(std::is_trivially_copyable<CQuaternion>::value, "one block copy");
+  static_assert(sizeof(CMatrix3<float>) == 9 * sizeof(float), "nine floats");
+  const CQuaternion q(1, 2, 3, 4);
+  float raw[4];
+  std::memcpy(raw, &q, sizeof raw);
+  EXPECT_EQ(raw[0], 1);
+  EXPECT_EQ(raw[3], 4);
+}
+
+TEST(Quaternion, IdentityAndSetValue) {
+  CQuaternion q;
+  ExpectQuat(q, 1, 0, 0, 0, 0);
+  float angle = -1;
+  CVec3<float> axis{0, 0, 0};
+  q.ToAngleAxis(angle, axis);
+  EXPECT_EQ(angle, 0);
+  EXPECT_EQ(axis.x, 1);
+  EXPECT_EQ(axis.y, 0);
+  EXPECT_EQ(axis.z, 0);
+
+  q.SetValue(0, 5);
+  q.SetValue(1, 6);
+  q.SetValue(2, 7);
+  q.SetValue(3, 8);
+  ExpectQuat(q, 8, 5, 6, 7, 0);
+  q.SetValue(4, 9);
+  q.SetValue(-1, 9);
+  ExpectQuat(q, 8, 5, 6, 7, 0);
+}
+
+TEST(Quaternion, AngleAxisRoundTripAndRotation) {
+  const CVec3<float> axis{0, 0, 1};
+  const CQuaternion q(kPi / 2, axis);
+  ExpectQuat(q, std::cos(kPi / 4), 0, 0, std::sin(kPi / 4));
+  const CVec3<float> r = Rotate(q, {1, 0, 0});  // x axis goes to y axis
+  EXPECT_NEAR(r.x, 0, 1e-6);
+  EXPECT_NEAR(r.y, 1, 1e-6);
+  float angle;
+  CVec3<float> back;
+  q.ToAngleAxis(angle, back);
+  EXPECT_NEAR(angle, kPi / 2, 1e-6);
+  EXPECT_NEAR(back.z, 1, 1e-6);
+
+  // The axis is not normalised: a longer axis gives a longer quaternion.
+  const CQuaternion big(kPi, CVec3<float>{0, 2, 0});
+  EXPECT_NEAR(big.Dot(big), 1 + 3, 1e-5);
+}
+
+TEST(Quaternion, AcosArgumentIsClampedOnRoundedUnitQuaternions) {
+  // w just above 1 with a tiny vector part: unclamped acos would give NaN.
+  CQuaternion q(1.0000001f, 1e-4f, 0, 0);
+  float angle;
+  CVec3<float> axis;
+  q.ToAngleAxis(angle, axis);
+  EXPECT_FALSE(std::isnan(angle));
+  EXPECT_EQ(angle, 0.0f);
+  EXPECT_NEAR(axis.x, 1, 1e-6);
+  CQuaternion n(-1.0000001f, 0, 1e-4f, 0);
+  n.ToAngleAxis(angle, axis);
+  EXPECT_NEAR(angle, 2 * kPi, 1e-5);
+}
+
+TEST(Quaternion, MatrixRoundTripAndAgreementWithRotation) {
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<float> u(-1, 1);
+  for (int trial = 0; trial < 200; ++trial) {
+    CQuaternion q(u(rng), u(rng), u(rng), u(rng));
+    q.normalise();
+    CMatrix3<float> m;
+    q.ToRotationMatrix(m);
+    const CVec3<float> v{u(rng), u(rng), u(rng)};
+    const CVec3<float> a = Apply(m, v), b = Rotate(q, v);
+    EXPECT_NEAR(a.x, b.x, 1e-5);
+    EXPECT_NEAR(a.y, b.y, 1e-5);
+    EXPECT_NEAR(a.z, b.z, 1e-5);
+    CQuaternion back;
+    back.FromRotationMatrix(m);
+    const float s = back.Dot(q) < 0 ? -1.0f : 1.0f;  // same rotation up to sign
+    ExpectQuat(back * s, q.m_w, q.m_x, q.m_y, q.m_z, 2e-5f);
+  }
+}
+
+TEST(Quaternion, HalfTurnsUseTheLargestDiagonalBranch) {
+  // 180 degrees about each axis: trace -1, so the diagonal branch picks the axis.
+  const CVec3<float> axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  for (const auto& ax : axes) {
+    const CQuaternion q(kPi, ax);
+    CMatrix3<float> m;
+    q.ToRotationMatrix(m);
+    EXPECT_NEAR(m(0, 0) + m(1, 1) + m(2, 2), -1, 1e-6);
+    CQuaternion back;
+    back.FromRotationMatrix(m);
+    ExpectQuat(back, 0, ax.x, ax.y, ax.z, 1e-3f);
+  }
+  // The exact half turn about z: diag(-1, -1, 1).
+  CMatrix3<float> m{{-1, 0, 0, 0, -1, 0, 0, 0, 1}};
+  CQuaternion q;
+  q.FromRotationMatrix(m);
+  ExpectQuat(q, 0, 0, 0, 1, 0);
+  // All diagonal elements equal (trace -3 is not a rotation, but the tie
+  // keeps index 0): x receives 0.5 * sqrt(-1 + 1 + 1 + 1).
+  CMatrix3<float> t{{-1, 0, 0, 0, -1, 0, 0, 0, -1}};
+  q.FromRotationMatrix(t);
+  EXPECT_NEAR(q.m_x, 0.5f * std::sqrt(2.0f), 1e-6);
+  EXPECT_EQ(q.m_y, 0);
+}
+
+TEST(Quaternion, EulerRoundTripAndComposition) {
+  // q = qZ(yaw) qY(pitch) qX(roll), checked against products of axis rotations.
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> ang(-3.0f, 3.0f), pit(-1.5f, 1.5f);
+  for (int trial = 0; trial < 200; ++trial) {
+    const CEulerAngle e{ang(rng), pit(rng), ang(rng)};
+    CQuaternion q;
+    q.FromEuler(e);
+    const CQuaternion composed = CQuaternion(e.m_yaw, CVec3<float>{0, 0, 1}) *
+                                 CQuaternion(e.m_pitch, CVec3<float>{0, 1, 0}) *
+                                 CQuaternion(e.m_roll, CVec3<float>{1, 0, 0});
+    ExpectQuat(q, composed.m_w, composed.m_x, composed.m_y, composed.m_z, 1e-5f);
+    CEulerAngle back;
+    q.ToEuler(back);
+    EXPECT_NEAR(back.m_yaw, e.m_yaw, 2e-3);
+    EXPECT_NEAR(back.m_pitch, e.m_pitch, 2e-3);
+    EXPECT_NEAR(back.m_roll, e.m_roll, 2e-3);
+  }
+  CQuaternion yaw;
+  yaw.FromEuler({0.8f, 0, 0});
+  ExpectQuat(yaw, std::cos(0.4f), 0, 0, std::sin(0.4f));
+}
+
+TEST(Quaternion, AsinArgumentIsClampedAtNinetyDegreesOfPitch) {
+  for (float pitch : {kPi / 2, -kPi / 2}) {
+    CQuaternion q;
+    q.FromEuler({0.3f, pitch, 0.0f});
+    CEulerAngle e;
+    q.ToEuler(e);
+    EXPECT_FALSE(std::isnan(e.m_pitch));
+    EXPECT_NEAR(e.m_pitch, pitch, 1e-3);
+  }
+  // A rounded unit quaternion whose asin argument exceeds 1.
+  CQuaternion q(0.70710683f, 0, 0.70710683f, 0);
+  CEulerAngle e;
+  q.ToEuler(e);
+  EXPECT_FLOAT_EQ(e.m_pitch, kPi / 2);
+}
+
+TEST(Quaternion, AlgebraAndNormalise) {
+  const CQuaternion i(0, 1, 0, 0), j(0, 0, 1, 0), k(0, 0, 0, 1);
+  ExpectQuat(i * j, 0, 0, 0, 1, 0);   // ij = k
+  ExpectQuat(j * i, 0, 0, 0, -1, 0);  // ji = -k
+  ExpectQuat(i * i, -1, 0, 0, 0, 0);
+  ExpectQuat(j * k, 0, 1, 0, 0, 0);
+  const CQuaternion a(1, 2, 3, 4), b(5, 6, 7, 8);
+  ExpectQuat(a + b, 6, 8, 10, 12, 0);
+  ExpectQuat(a - b, -4, -4, -4, -4, 0);
+  ExpectQuat(a * 2.0f, 2, 4, 6, 8, 0);
+  ExpectQuat(-a, -1, -2, -3, -4, 0);
+  EXPECT_EQ(a.Dot(b), 5 + 12 + 21 + 32);
+  CQuaternion n(2, 0, 0, 0);
+  EXPECT_EQ(n.normalise(), 4);
+  ExpectQuat(n, 1, 0, 0, 0, 0);
+  CQuaternion z(0, 0, 0, 0);
+  z.normalise();  // no guard: non-finite components
+  EXPECT_FALSE(std::isfinite(z.m_w));
+}
+
+TEST(Quaternion, SlerpEndPointsMidpointAndBranches) {
+  const CQuaternion p;  // identity
+  const CQuaternion q(kPi / 2, CVec3<float>{0, 0, 1});
+  const CQuaternion s0 = CQuaternion::Slerp(0, p, q, true);
+  ExpectQuat(s0, p.m_w, p.m_x, p.m_y, p.m_z);
+  const CQuaternion s1 = CQuaternion::Slerp(1, p, q, true);
+  ExpectQuat(s1, q.m_w, q.m_x, q.m_y, q.m_z);
+  const CQuaternion half = CQuaternion::Slerp(0.5f, p, q, true);
+  const CQuaternion expect(kPi / 4, CVec3<float>{0, 0, 1});
+  ExpectQuat(half, expect.m_w, expect.m_x, expect.m_y, expect.m_z);
+
+  // Nearly parallel end points: the linear branch, unit length.
+  const CQuaternion r(0.01f, CVec3<float>{1, 0, 0});
+  const CQuaternion lin = CQuaternion::Slerp(0.3f, p, r * 1.5f, true);
+  EXPECT_NEAR(lin.Dot(lin), 1, 1e-6);
+
+  // Opposite hemisphere: shortest path negates q, the long way does not.
+  const CQuaternion far = -q;
+  const CQuaternion shortw = CQuaternion::Slerp(0.5f, p, far, true);
+  ExpectQuat(shortw, expect.m_w, expect.m_x, expect.m_y, expect.m_z);
+  const CQuaternion longw = CQuaternion::Slerp(0.5f, p, far, false);
+  // Halfway along the long arc: 135 degrees of quaternion angle from p.
+  EXPECT_NEAR(longw.m_w, std::cos(3 * kPi / 8), 1e-6);
+  EXPECT_NEAR(longw.m_z, -std::sin(3 * kPi / 8), 1e-6);
+}
+
+TEST(Quaternion, NlerpIsUnitAndHonoursShortestPath) {
+  const CQuaternion p;
+  const CQuaternion q(kPi / 2, CVec3<float>{0, 1, 0});
+  const CQuaternion m = CQuaternion::nlerp(0.5f, p, q, true);
+  EXPECT_NEAR(m.Dot(m), 1, 1e-6);
+  const CQuaternion expect(kPi / 4, CVec3<float>{0, 1, 0});  // symmetric midpoint
+  ExpectQuat(m, expect.m_w, expect.m_x, expect.m_y, expect.m_z);
+  const CQuaternion a = CQuaternion::nlerp(0.5f, p, -q, true);
+  ExpectQuat(a, expect.m_w, expect.m_x, expect.m_y, expect.m_z);
+  const CQuaternion b = CQuaternion::nlerp(0.25f, p, -q, false);
+  EXPECT_LT(b.m_y, 0);  // moving towards -q
+  ExpectQuat(CQuaternion::nlerp(1, p, q, true), q.m_w, q.m_x, q.m_y, q.m_z);
+}
+
+}  // namespace
