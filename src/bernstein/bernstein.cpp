@@ -10,8 +10,6 @@
 namespace orv {
 namespace bernstein {
 
-namespace {
-
 // Polygons up to this degree live on the stack of the clipping frame.
 constexpr int kStackDegree = 15;
 
@@ -35,6 +33,8 @@ class PolygonBuffer {
   std::vector<Point> heap_;
   Point* data_;
 };
+
+namespace {
 
 // The band is truly degenerate only when the polygon lies on its chord (zero
 // width) and that chord is horizontal: the piece is then a constant. This is
@@ -183,14 +183,17 @@ void BernsteinSolve(double* coefficients, int degree, double tolerance, std::vec
 
   if (smax - smin == 2) {
     // A degree-0 polynomial has a single sign, so n >= 1 here.
-    std::vector<Point> polygon(static_cast<std::size_t>(n) + 1);
+    // The control polygon (i / n, c[i]): on the stack up to the stack degree,
+    // released on return either way.
+    bernstein::PolygonBuffer polygon(n);
+    Point* p = polygon.data();
     const double inv = 1.0 / n;
     for (int i = 0; i <= n; ++i) {
-      polygon[i].x = i * inv;
-      polygon[i].y = coefficients[i];
+      p[i].x = i * inv;
+      p[i].y = coefficients[i];
     }
     bernstein::ClipBudget budget;
-    bernstein::BernsteinClip(polygon.data(), n, tolerance, roots, budget);
+    bernstein::BernsteinClip(p, n, tolerance, roots, budget);
   } else if (smax - smin == 1) {
     // One sign throughout: only the end points can vanish. Exact zeros.
     if (coefficients[0] == 0.0) roots.push_back(0.0);
