@@ -1,0 +1,117 @@
+// peers: GSL
+// Roots in [0, 1] of Bernstein-form polynomials of degree 3 to 15, beside the
+// route a user would take otherwise: convert to the power basis and call GSL's
+// complex solver, keeping the real roots in [0, 1].
+#define ORV_BENCH_COUNT_ALLOCATIONS
+#include "bench_common.h"
+#include "orv/bernstein.h"
+
+#if ORV_HAVE_GSL
+#include <gsl/gsl_poly.h>
+#endif
+
+namespace {
+
+constexpr int kSets = 32;
+
+double Binomial(int n, int k) {
+  double r = 1;
+  for (int i = 1; i <= k; ++i) r = r * (n - k + i) / i;
+  return r;
+}
+
+struct Problem {
+  std::vector<double> bern;   // Bernstein coefficients
+  std::vector<double> roots;  // known roots in [0, 1], ascending
+};
+
+// Degree n with min(n, 4) roots spread in (0, 1), the rest in [1.5, 3].
+std::vector<Problem> Make(int n) {
+  std::mt19937 rng(1000 + n);
+  std::uniform_real_distribution<double> in(0.03, 0.97), out(1.5, 3.0);
+  std::vector<Problem> ps(kSets);
+  for (auto& p : ps) {
+    const int k = std::min(n, 4);
+    while (static_cast<int>(p.roots.size()) < k) {
+      const double r = in(rng);
+      bool far = true;
+      for (double q : p.roots) far = far && std::fabs(q - r) > 0.08;
+      if (far) p.roots.push_back(r);
+    }
+    std::sort(p.roots.begin(), p.roots.end());
+    std::vector<double> all = p.roots;
+    while (static_cast<int>(all.size()) < n) all.push_back(out(rng));
+    const std::vector<double> desc = orv_bench::PolyFromRoots(all, {});
+    std::vector<double> a(desc.rbegin(), desc.rend());  // ascending powers
+    p.bern.assign(n + 1, 0.0);
+    for (int i = 0; i <= n; ++i)
+      for (int j = 0; j <= i; ++j) p.bern[i] += Binomial(i, j) / Binomial(n, j) * a[j];
+  }
+  return ps;
+}
+
+void Bernstein_orv(benchmark::State& state, int n) {
+  const auto ps = Make(n);
+  std::vector<double> roots;
+  roots.reserve(64);
+  orv_bench::Accuracy acc;
+  std::vector<double> c;
+  c.reserve(n + 1);
+  int s = 0;
+  orv_bench::AllocationProbe probe;
+  for (auto _ : state) {
+    roots.clear();
+    orv::BernsteinSolve(const_cast<double*>(ps[s].bern.data()), n, 1e-12, roots);
+    benchmark::DoNotOptimize(roots.data());
+    if (state.iterations() <= kSets) orv_bench::Compare(ps[s].roots, roots, 1e-6, acc);
+    s = (s + 1) % kSets;
+  }
+  probe.Report(state);
+  orv_bench::Report(state, acc);
+}
+
+#if ORV_HAVE_GSL
+void Bernstein_gsl(benchmark::State& state, int n) {
+  const auto ps = Make(n);
+  std::vector<double> a(n + 1), z(2 * n), roots;
+  roots.reserve(64);
+  gsl_poly_complex_workspace* w = gsl_poly_complex_workspace_alloc(n + 1);
+  orv_bench::Accuracy acc;
+  int s = 0;
+  for (auto _ : state) {
+    // Power basis: a_k = C(n, k) sum_{i <= k} (-1)^(k - i) C(k, i) c_i.
+    const std::vector<double>& c = ps[s].bern;
+    for (int k = 0; k <= n; ++k) {
+      double sum = 0;
+      for (int i = 0; i <= k; ++i) sum += ((k - i) % 2 ? -1.0 : 1.0) * Binomial(k, i) * c[i];
+      a[k] = Binomial(n, k) * sum;
+    }
+    roots.clear();
+    if (gsl_poly_complex_solve(a.data(), n + 1, w, z.data()) == 0) {
+      for (int i = 0; i < n; ++i)
+        if (std::fabs(z[2 * i + 1]) < 1e-8 && z[2 * i] >= 0 && z[2 * i] <= 1) roots.push_back(z[2 * i]);
+    }
+    std::sort(roots.begin(), roots.end());
+    benchmark::DoNotOptimize(roots.data());
+    if (state.iterations() <= kSets) orv_bench::Compare(ps[s].roots, roots, 1e-6, acc);
+    s = (s + 1) % kSets;
+  }
+  gsl_poly_complex_workspace_free(w);
+  orv_bench::Report(state, acc);
+}
+#endif
+
+const int kRegistered = [] {
+  for (int n : {3, 5, 8, 10, 12, 15}) {
+    const std::string name = "Bernstein_deg" + std::to_string(n);
+    benchmark::RegisterBenchmark((name + "/orv").c_str(), Bernstein_orv, n);
+#if ORV_HAVE_GSL
+    benchmark::RegisterBenchmark((name + "/gsl_power_basis").c_str(), Bernstein_gsl, n);
+#endif
+  }
+  return 0;
+}();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,110 @@
+#ifndef ORV_BENCH_COMMON_H
+#define ORV_BENCH_COMMON_H
+
+// Shared pieces of the benchmarks: seeded inputs built from known roots, error
+// measures, and a counting allocator (defined in exactly one translation unit
+// per executable by ORV_BENCH_COUNT_ALLOCATIONS).
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <complex>
+#include <cstdlib>
+#include <limits>
+#include <new>
+#include <random>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+namespace orv_bench {
+
+inline std::atomic<long>& AllocationCount() {
+  static std::atomic<long> count{0};
+  return count;
+}
+
+// Descending-power coefficients of lead * prod (x - r) over the real roots and
+// prod (x^2 - 2 Re z x + |z|^2) over the complex pairs z.
+inline std::vector<double> PolyFromRoots(const std::vector<double>& real,
+                                         const std::vector<std::complex<double>>& pairs,
+                                         double lead = 1.0) {
+  std::vector<double> p{lead};
+  auto mul = [&p](const std::vector<double>& f) {
+    std::vector<double> q(p.size() + f.size() - 1, 0.0);
+    for (size_t i = 0; i < p.size(); ++i)
+      for (size_t j = 0; j < f.size(); ++j) q[i + j] += p[i] * f[j];
+    p = q;
+  };
+  for (double r : real) mul({1.0, -r});
+  for (auto z : pairs) mul({1.0, -2 * z.real(), std::norm(z)});
+  return p;
+}
+
+// Largest distance from each expected root to the nearest found one, and
+// counts of expected roots with no found root within `match` (missed) and of
+// found roots with no expected root within `match` (spurious).
+struct Accuracy {
+  double maxErr = 0;
+  long missed = 0;
+  long spurious = 0;
+  long countMismatch = 0;
+};
+
+inline void Compare(const std::vector<double>& expect, const std::vector<double>& found, double match,
+                    Accuracy& acc) {
+  for (double e : expect) {
+    double best = std::numeric_limits<double>::infinity();
+    for (double f : found) best = std::min(best, std::fabs(f - e));
+    if (best > match) ++acc.missed;
+    else acc.maxErr = std::max(acc.maxErr, best);
+  }
+  for (double f : found) {
+    double best = std::numeric_limits<double>::infinity();
+    for (double e : expect) best = std::min(best, std::fabs(f - e));
+    if (best > match) ++acc.spurious;
+  }
+  if (expect.size() != found.size()) ++acc.countMismatch;
+}
+
+inline void Report(benchmark::State& state, const Accuracy& acc) {
+  state.counters["max_err"] = acc.maxErr;
+  state.counters["missed"] = static_cast<double>(acc.missed);
+  state.counters["spurious"] = static_cast<double>(acc.spurious);
+  state.counters["count_err"] = static_cast<double>(acc.countMismatch);
+}
+
+// Heap allocations per iteration of the timed loop.
+class AllocationProbe {
+ public:
+  AllocationProbe() : start_(AllocationCount().load()) {}
+  void Report(benchmark::State& state) const {
+    const double n = static_cast<double>(AllocationCount().load() - start_);
+    state.counters["allocs_per_op"] =
+        state.iterations() ? n / static_cast<double>(state.iterations()) : 0.0;
+  }
+
+ private:
+  long start_;
+};
+
+}  // namespace orv_bench
+
+#ifdef ORV_BENCH_COUNT_ALLOCATIONS
+void* operator new(std::size_t n) {
+  orv_bench::AllocationCount().fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) {
+  orv_bench::AllocationCount().fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#endif
+
+#endif  // ORV_BENCH_COMMON_H

@@ -1,0 +1,70 @@
+#!/usr/bin/env python3
+"""Reads Google Benchmark JSON files and prints one markdown table: for every
+case, orv's time, each peer's time, the ratio orv/peer, and the accuracy
+counters of every variant (largest error, missed, spurious, count errors,
+host evaluations, heap allocations per call)."""
+import json
+import sys
+from collections import OrderedDict
+
+ACCURACY = [("max_err", "max err"), ("missed", "missed"), ("spurious", "spurious"),
+            ("count_err", "count err"), ("evals", "evals"), ("max_dist", "max dist"),
+            ("allocs_per_op", "allocs/op")]
+
+
+def fmt_time(ns):
+    if ns >= 1e6:
+        return "%.2f ms" % (ns / 1e6)
+    if ns >= 1e3:
+        return "%.2f us" % (ns / 1e3)
+    return "%.1f ns" % ns
+
+
+def fmt_num(v):
+    if v == 0:
+        return "0"
+    if abs(v) < 1e-3 or abs(v) >= 1e5:
+        return "%.1e" % v
+    return "%.3g" % v
+
+
+def main(paths):
+    cases = OrderedDict()
+    context = None
+    for path in paths:
+        with open(path) as f:
+            data = json.load(f)
+        context = context or data.get("context", {})
+        for b in data.get("benchmarks", []):
+            if b.get("run_type") == "aggregate":
+                continue
+            name = b["name"]
+            if "/" not in name:
+                continue
+            case, variant = name.split("/", 1)
+            scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b.get("time_unit", "ns")]
+            entry = {"time": b["real_time"] * scale}
+            for key, _ in ACCURACY:
+                if key in b:
+                    entry[key] = b[key]
+            cases.setdefault(case, OrderedDict())[variant] = entry
+
+    if context:
+        print("Machine: %s, %d CPUs at %s MHz; built %s" % (
+            context.get("host_name", "?"), context.get("num_cpus", 0),
+            context.get("mhz_per_cpu", "?"), context.get("library_build_type", "?")))
+        print()
+    print("| case | variant | time | orv/peer | " + " | ".join(h for _, h in ACCURACY) + " |")
+    print("|---|---|---|---|" + "---|" * len(ACCURACY))
+    for case, variants in cases.items():
+        orv = variants.get("orv")
+        for variant, e in variants.items():
+            ratio = ""
+            if orv is not None and variant != "orv" and e["time"] > 0:
+                ratio = "%.2f" % (orv["time"] / e["time"])
+            acc = [fmt_num(e[k]) if k in e else "" for k, _ in ACCURACY]
+            print("| %s | %s | %s | %s | %s |" % (case, variant, fmt_time(e["time"]), ratio, " | ".join(acc)))
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])
