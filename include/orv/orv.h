@@ -15,7 +15,7 @@
 
 // family: curve tracer
 
-// family: jenkins-traub
+#include "orv/rpoly.h"
 
 // family: geometry
 
