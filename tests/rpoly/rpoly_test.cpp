@@ -215,6 +215,41 @@ TEST(RealShiftIteration, GivesUpAfterTenStepsWithoutARealZero) {
   }
 }
 
+TEST(FixedShiftStage, FailedIterationsLeaveTheFixedShiftSequenceAlone) {
+  // Each case ends its l2 steps without a zero after at least one third-stage
+  // attempt (steps is then no longer -1). The attempts overwrite u and v; the
+  // stage must resume from its own quadratic, so its K polynomial ends exactly
+  // as after l2 plain fixed-shift steps, and u, v are the fixed ones.
+  const struct {
+    std::vector<double> p;
+    int l2;
+    double sr, v;
+  } cases[] = {
+      {{4, -5, 0, 4, 4, 4, -3}, 6, -2.75, 1.25},
+      {{-2, -5, -2, 6}, 9, -2.0, 0.5},
+      {{2, -6, -3, 4, -4}, 3, -3.0, 1.5},
+      {{6, 1, -6, 0, 0, 1, 5}, 3, 1.0, 2.75},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.p.size());
+    orv::JenkinsTraubState stage = StateFor(c.p);
+    orv::JenkinsTraubState plain = stage;
+    ASSERT_EQ(orv::FixedShiftStage(stage, c.l2, c.sr, c.v), 0);
+    ASSERT_NE(stage.steps, -1) << "no third-stage attempt: the case shows nothing";
+    plain.u = -(c.sr + c.sr);
+    plain.v = c.v;
+    orv::QuadraticSyntheticDivision(plain.nn, plain.u, plain.v, plain.p, plain.qp, plain.a, plain.b);
+    orv::ComputeScalars(plain);
+    for (int j = 0; j < c.l2; ++j) {
+      orv::NextKPolynomial(plain);
+      orv::ComputeScalars(plain);
+    }
+    EXPECT_EQ(stage.u, plain.u);
+    EXPECT_EQ(stage.v, plain.v);
+    for (int i = 0; i < plain.n; ++i) EXPECT_EQ(stage.k[i], plain.k[i]) << "k[" << i << "]";
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Jenkins-Traub search on polynomials with known zeros.
 
