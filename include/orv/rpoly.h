@@ -25,8 +25,11 @@ namespace orv {
 /// untouched, when degree is negative or above 10 (then nothing is read), when
 /// every coefficient is zero (every x is a root; nothing beyond the array is
 /// read), or when the search fails to converge. A non-zero constant gives 0.
-/// NaN coefficients count as non-zero and end in -1 or in NaN entries; no
-/// input makes the call write more than degree' roots or fail to return.
+/// NaN or infinite coefficients count as non-zero. They give -1 or roots of no
+/// meaning: a NaN root from a final linear factor, or, when a NaN reaches the
+/// final quadratic factor, two roots 0 (its discriminant is then neither
+/// positive nor negative and the zeros keep their initial value). No input
+/// makes the call write more than degree' roots or fail to return.
 ///
 /// Thread-safety: re-entrant, no shared state; allocates nothing (all working
 /// storage is a fixed-size part of the call's stack frame).

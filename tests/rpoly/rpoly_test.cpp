@@ -200,19 +200,31 @@ TEST(RealShiftIteration, ConvergesToARealZeroAndDeflates) {
 }
 
 TEST(RealShiftIteration, GivesUpAfterTenStepsWithoutARealZero) {
-  // (z^2 + 1)(z^2 + 4) has no real zero; the iteration must end by its step
-  // limit or by flagging a stall, never by a false convergence.
+  // (z^2 + 1)(z^2 + 4) has no real zero: from each start the iteration runs
+  // into its limit; the eleventh increment of the step counter ends it.
   for (double start : {0.3, -0.7, 1.5, 4.0}) {
     SCOPED_TRACE(start);
     orv::JenkinsTraubState s = StateFor(FromRoots({{0, 1, 1}, {0, 2, 1}}));
     double shift = start;
     int iflag = -1;
     EXPECT_EQ(orv::RealShiftIteration(s, shift, iflag), 0);
-    if (iflag == 0)
-      EXPECT_EQ(s.steps, 11);  // the eleventh increment ends it
-    else
-      EXPECT_LE(s.steps, 10);
+    EXPECT_EQ(iflag, 0);
+    EXPECT_EQ(s.steps, 11);
   }
+}
+
+TEST(ShiftIterations, NaNCoefficientsEndThroughTheStepLimits) {
+  // A NaN makes every convergence and stall test fail, so only the step
+  // limits end the iterations: 10 real steps, 20 quadratic ones.
+  orv::JenkinsTraubState s = StateFor({1, kNaN, 2, 3, 4});
+  double shift = 0.5;
+  int iflag = -1;
+  EXPECT_EQ(orv::RealShiftIteration(s, shift, iflag), 0);
+  EXPECT_EQ(iflag, 0);
+  EXPECT_EQ(s.steps, 11);
+  s = StateFor({1, kNaN, 2, 3, 4});
+  EXPECT_EQ(orv::QuadraticShiftIteration(s, 1.0, 1.0), 0);
+  EXPECT_EQ(s.steps, 21);
 }
 
 TEST(FixedShiftStage, FailedIterationsLeaveTheFixedShiftSequenceAlone) {
@@ -584,6 +596,27 @@ TEST(SolveQuartic, EveryBranch) {
       for (int i = std::max(c.count, 0); i < 5; ++i) EXPECT_EQ(roots[i], kSentinel);
     }
   }
+}
+
+TEST(SolveQuartic, BadInputEndsWithinBounds) {
+  // NaN or infinity in each coefficient of (x-1)(x+2)(x-3)(x+4), and of the
+  // cubic, quadratic and linear branches: at most 4 roots are written.
+  const double base[5] = {1, 2, -13, -14, 24};
+  for (int drop = 0; drop <= 3; ++drop)
+    for (int at = drop; at < 5; ++at)
+      for (double bad : {kNaN, kInf, -kInf}) {
+        SCOPED_TRACE("leading zeros " + std::to_string(drop) + ", bad " + std::to_string(bad) +
+                     " at " + std::to_string(at));
+        double q[5];
+        for (int i = 0; i < 5; ++i) q[i] = i < drop ? 0.0 : base[i];
+        q[at] = bad;
+        double roots[6];
+        for (double& r : roots) r = kSentinel;
+        const int count = orv::solveQuartic(q[0], q[1], q[2], q[3], q[4], 0.0, roots);
+        EXPECT_GE(count, -1);
+        EXPECT_LE(count, 4 - drop);
+        for (int i = std::max(count, 0); i < 6; ++i) EXPECT_EQ(roots[i], kSentinel);
+      }
 }
 
 TEST(SolveQuartic, ExactDoubleRootTestHoldsForIntegerData) {
