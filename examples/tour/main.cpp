@@ -20,7 +20,7 @@ int main() {
 
   // tour section: polynomial isolation
 
-  // tour section: jenkins-traub
+  TourJenkinsTraub();
 
   return 0;
 }

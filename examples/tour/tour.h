@@ -16,6 +16,6 @@ void TourBernstein();
 
 // tour section: polynomial isolation
 
-// tour section: jenkins-traub
+void TourJenkinsTraub();
 
 #endif

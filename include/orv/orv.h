@@ -15,7 +15,7 @@
 
 // family: curve tracer
 
-// family: jenkins-traub
+#include "orv/rpoly.h"
 
 #include "orv/quaternion.h"
 #include "orv/ray_box.h"
