@@ -21,8 +21,9 @@ constexpr double kTinyMagnitude = 2.2250738585072014e-307;
 // One third, rounded once.
 constexpr double kOneThird = 0.3333333333333333;
 
-// 2^-52, the spacing of doubles in [1, 2): the chord length below which the
-// Bernstein clipping treats a chord as degenerate.
+// 2^-52, the spacing of doubles in [1, 2): the machine epsilon of the
+// Jenkins-Traub search, and the chord length below which the Bernstein
+// clipping treats a chord as degenerate.
 constexpr double kEpsilon = 2.220446049250313e-16;
 
 // ---- Jenkins-Traub search and quartic solver ----
