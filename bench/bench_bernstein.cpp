@@ -55,15 +55,17 @@ void Bernstein_orv(benchmark::State& state, int n) {
   std::vector<double> roots;
   roots.reserve(64);
   orv_bench::Accuracy acc;
-  std::vector<double> c;
-  c.reserve(n + 1);
+  for (const auto& p : ps) {
+    roots.clear();
+    orv::BernsteinSolve(const_cast<double*>(p.bern.data()), n, 1e-12, roots);
+    orv_bench::Compare(p.roots, roots, 1e-6, acc);
+  }
   int s = 0;
   orv_bench::AllocationProbe probe;
   for (auto _ : state) {
     roots.clear();
     orv::BernsteinSolve(const_cast<double*>(ps[s].bern.data()), n, 1e-12, roots);
     benchmark::DoNotOptimize(roots.data());
-    if (state.iterations() <= kSets) orv_bench::Compare(ps[s].roots, roots, 1e-6, acc);
     s = (s + 1) % kSets;
   }
   probe.Report(state);
@@ -77,8 +79,7 @@ void Bernstein_gsl(benchmark::State& state, int n) {
   roots.reserve(64);
   gsl_poly_complex_workspace* w = gsl_poly_complex_workspace_alloc(n + 1);
   orv_bench::Accuracy acc;
-  int s = 0;
-  for (auto _ : state) {
+  auto solve = [&](int s) {
     // Power basis: a_k = C(n, k) sum_{i <= k} (-1)^(k - i) C(k, i) c_i.
     const std::vector<double>& c = ps[s].bern;
     for (int k = 0; k <= n; ++k) {
@@ -92,8 +93,15 @@ void Bernstein_gsl(benchmark::State& state, int n) {
         if (std::fabs(z[2 * i + 1]) < 1e-8 && z[2 * i] >= 0 && z[2 * i] <= 1) roots.push_back(z[2 * i]);
     }
     std::sort(roots.begin(), roots.end());
+  };
+  for (int s = 0; s < kSets; ++s) {
+    solve(s);
+    orv_bench::Compare(ps[s].roots, roots, 1e-6, acc);
+  }
+  int s = 0;
+  for (auto _ : state) {
+    solve(s);
     benchmark::DoNotOptimize(roots.data());
-    if (state.iterations() <= kSets) orv_bench::Compare(ps[s].roots, roots, 1e-6, acc);
     s = (s + 1) % kSets;
   }
   gsl_poly_complex_workspace_free(w);

@@ -50,9 +50,8 @@ def main(paths):
             cases.setdefault(case, OrderedDict())[variant] = entry
 
     if context:
-        print("Machine: %s, %d CPUs at %s MHz; built %s" % (
-            context.get("host_name", "?"), context.get("num_cpus", 0),
-            context.get("mhz_per_cpu", "?"), context.get("library_build_type", "?")))
+        print("Machine: %d CPUs at %s MHz, %s" % (
+            context.get("num_cpus", 0), context.get("mhz_per_cpu", "?"), context.get("date", "")))
         print()
     print("| case | variant | time | orv/peer | " + " | ".join(h for _, h in ACCURACY) + " |")
     print("|---|---|---|---|" + "---|" * len(ACCURACY))

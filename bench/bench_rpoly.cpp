@@ -1,0 +1,192 @@
+// peers: EIGEN GSL
+// All zeros of real polynomials of degree 2 to 10: rpoly beside Eigen's
+// PolynomialSolver (dynamic and fixed size) and gsl_poly_complex_solve, on
+// polynomials built from known roots (real roots mixed with complex pairs, and
+// clusters of three close real roots).
+#define ORV_BENCH_COUNT_ALLOCATIONS
+#include <string>
+
+#include "bench_common.h"
+#include "orv/rpoly.h"
+
+#if ORV_HAVE_EIGEN
+#include <unsupported/Eigen/Polynomials>
+#endif
+#if ORV_HAVE_GSL
+#include <gsl/gsl_poly.h>
+#endif
+
+namespace {
+
+constexpr int kSets = 64;
+
+struct Problem {
+  std::vector<double> desc;  // descending powers
+  std::vector<double> real;  // the known real roots
+};
+
+std::vector<Problem> Make(int d, bool cluster) {
+  std::mt19937 rng(100 * d + (cluster ? 1 : 0));
+  std::uniform_real_distribution<double> u(-3, 3), im(0.3, 2.0);
+  std::vector<Problem> ps(kSets);
+  for (auto& p : ps) {
+    std::vector<std::complex<double>> pairs;
+    if (cluster && d >= 3) {
+      const double c = u(rng);
+      p.real = {c, c + 1e-3, c + 2e-3};
+    }
+    const int free = d - static_cast<int>(p.real.size());
+    const int npairs = free >= 2 ? static_cast<int>(rng() % (free / 2 + 1)) : 0;
+    for (int i = 0; i < npairs; ++i) pairs.emplace_back(u(rng), im(rng));
+    while (static_cast<int>(p.real.size() + 2 * pairs.size()) < d) {
+      const double r = u(rng);
+      bool far = true;
+      for (double q : p.real) far = far && std::fabs(q - r) > 0.1;
+      if (far) p.real.push_back(r);
+    }
+    p.desc = orv_bench::PolyFromRoots(p.real, pairs, 1.0 + (rng() % 4));
+  }
+  return ps;
+}
+
+void Rpoly_orv(benchmark::State& state, int d, bool cluster) {
+  const auto ps = Make(d, cluster);
+  orv_bench::Accuracy acc;
+  double roots[10];
+  std::vector<double> found;
+  found.reserve(10);
+  for (const auto& p : ps) {
+    const int n = orv::rpoly(const_cast<double*>(p.desc.data()), d, roots);
+    found.assign(roots, roots + (n > 0 ? n : 0));
+    orv_bench::Compare(p.real, found, 0.05, acc);
+  }
+  int s = 0;
+  orv_bench::AllocationProbe probe;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(orv::rpoly(const_cast<double*>(ps[s].desc.data()), d, roots));
+    benchmark::DoNotOptimize(roots);
+    s = (s + 1) % kSets;
+  }
+  probe.Report(state);
+  orv_bench::Report(state, acc);
+}
+
+#if ORV_HAVE_EIGEN
+void Rpoly_eigen_dynamic(benchmark::State& state, int d, bool cluster) {
+  const auto ps = Make(d, cluster);
+  orv_bench::Accuracy acc;
+  std::vector<Eigen::VectorXd> coeffs;
+  for (const auto& p : ps) coeffs.emplace_back(Eigen::Map<const Eigen::VectorXd>(p.desc.data(), d + 1).reverse());
+  Eigen::PolynomialSolver<double, Eigen::Dynamic> solver;
+  std::vector<double> found;
+  for (int s = 0; s < kSets; ++s) {
+    solver.compute(coeffs[s]);
+    found.clear();
+    solver.realRoots(found);
+    orv_bench::Compare(ps[s].real, found, 0.05, acc);
+  }
+  int s = 0;
+  for (auto _ : state) {
+    solver.compute(coeffs[s]);
+    found.clear();
+    solver.realRoots(found);
+    benchmark::DoNotOptimize(found.data());
+    s = (s + 1) % kSets;
+  }
+  orv_bench::Report(state, acc);
+}
+
+template <int D>
+void Rpoly_eigen_fixed(benchmark::State& state, bool cluster) {
+  const auto ps = Make(D, cluster);
+  orv_bench::Accuracy acc;
+  using Vec = Eigen::Matrix<double, D + 1, 1>;
+  std::vector<Vec> coeffs;
+  for (const auto& p : ps) coeffs.emplace_back(Eigen::Map<const Vec>(p.desc.data()).reverse());
+  Eigen::PolynomialSolver<double, D> solver;
+  std::vector<double> found;
+  for (int s = 0; s < kSets; ++s) {
+    solver.compute(coeffs[s]);
+    found.clear();
+    solver.realRoots(found);
+    orv_bench::Compare(ps[s].real, found, 0.05, acc);
+  }
+  int s = 0;
+  for (auto _ : state) {
+    solver.compute(coeffs[s]);
+    found.clear();
+    solver.realRoots(found);
+    benchmark::DoNotOptimize(found.data());
+    s = (s + 1) % kSets;
+  }
+  orv_bench::Report(state, acc);
+}
+
+template <int D>
+void RegisterFixed(const std::string& name, bool cluster) {
+  benchmark::RegisterBenchmark((name + "/eigen_fixed").c_str(), Rpoly_eigen_fixed<D>, cluster);
+}
+#endif
+
+#if ORV_HAVE_GSL
+void Rpoly_gsl(benchmark::State& state, int d, bool cluster) {
+  const auto ps = Make(d, cluster);
+  orv_bench::Accuracy acc;
+  std::vector<std::vector<double>> asc;
+  for (const auto& p : ps) asc.emplace_back(p.desc.rbegin(), p.desc.rend());
+  gsl_poly_complex_workspace* w = gsl_poly_complex_workspace_alloc(d + 1);
+  double z[20];
+  std::vector<double> found;
+  found.reserve(10);
+  auto solve = [&](int s) {
+    found.clear();
+    if (gsl_poly_complex_solve(asc[s].data(), d + 1, w, z) == 0)
+      for (int i = 0; i < d; ++i)
+        if (std::fabs(z[2 * i + 1]) <= 1e-10 * std::max(1.0, std::fabs(z[2 * i]))) found.push_back(z[2 * i]);
+  };
+  for (int s = 0; s < kSets; ++s) {
+    solve(s);
+    orv_bench::Compare(ps[s].real, found, 0.05, acc);
+  }
+  int s = 0;
+  for (auto _ : state) {
+    solve(s);
+    benchmark::DoNotOptimize(found.data());
+    s = (s + 1) % kSets;
+  }
+  gsl_poly_complex_workspace_free(w);
+  orv_bench::Report(state, acc);
+}
+#endif
+
+const int kRegistered = [] {
+  for (bool cluster : {false, true}) {
+    for (int d = 2; d <= 10; ++d) {
+      if (cluster && d < 4) continue;
+      const std::string name = std::string(cluster ? "Rpoly_cluster_d" : "Rpoly_mixed_d") + std::to_string(d);
+      benchmark::RegisterBenchmark((name + "/orv").c_str(), Rpoly_orv, d, cluster);
+#if ORV_HAVE_EIGEN
+      benchmark::RegisterBenchmark((name + "/eigen_dynamic").c_str(), Rpoly_eigen_dynamic, d, cluster);
+      switch (d) {
+        case 2: RegisterFixed<2>(name, cluster); break;
+        case 3: RegisterFixed<3>(name, cluster); break;
+        case 4: RegisterFixed<4>(name, cluster); break;
+        case 5: RegisterFixed<5>(name, cluster); break;
+        case 6: RegisterFixed<6>(name, cluster); break;
+        case 7: RegisterFixed<7>(name, cluster); break;
+        case 8: RegisterFixed<8>(name, cluster); break;
+        case 9: RegisterFixed<9>(name, cluster); break;
+        default: RegisterFixed<10>(name, cluster); break;
+      }
+#endif
+#if ORV_HAVE_GSL
+      benchmark::RegisterBenchmark((name + "/gsl_complex").c_str(), Rpoly_gsl, d, cluster);
+#endif
+    }
+  }
+  return 0;
+}();
+
+}  // namespace
+
+BENCHMARK_MAIN();
