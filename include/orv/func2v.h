@@ -1,0 +1,220 @@
+#ifndef ORV_FUNC2V_H
+#define ORV_FUNC2V_H
+
+/// @file
+/// Curve tracer: the zero-set curves f(u, v) = 0 of a host-defined function
+/// over a chain of host-defined parameter rectangles, returned as polylines of
+/// samples.
+///
+/// The host derives from `CFunc2V` (evaluation of f and its partial
+/// derivatives), from `CFuncRegion2V` (the parameter rectangles), fills a
+/// `StartValues` with samples on the curves and calls `CFunc2V::Solve`.
+///
+/// Orientation: every curve can be followed two ways. Orientation `true`
+/// follows the tangent (fv, -fu), the gradient turned clockwise by a right
+/// angle; orientation `false` follows (-fv, fu). Arrays indexed by orientation
+/// use index 1 for `true` and index 0 for `false`.
+///
+/// Thread-safety: a solver, its regions, its sample pool and every sample and
+/// curve hanging from it form one single-threaded unit without locks. Separate
+/// solvers share nothing and may run on separate threads.
+
+#include "orv/orv_export.h"
+#include "orv/vector.h"
+
+namespace orv {
+
+class CFunc2V;
+
+/// How the direction of one orientation slot of a sample was obtained.
+enum UVDirType : int {
+  udtNone = 0,     ///< nothing: critical point without a previous sample; slot not valid
+  udtChord = 1,    ///< the chord from the previous sample, or that sample's own direction
+  udtTangent = 2,  ///< the gradient turned by a right angle (regular point)
+  udtHessian = 3   ///< a row of the Hessian turned by a right angle (degenerate critical point)
+};
+
+/// One sample of f: position, value, first and second partial derivatives,
+/// and the tracing direction of each orientation.
+///
+/// Samples are recycled through their solver's last-in, first-out pool: take
+/// them with `CFunc2V::NewVal` or `Clone`, give them back with `Dispose` or
+/// `CFunc2V::DisposeVal`. A sample sits in at most one list at a time (the
+/// pool, a `StartValues` list or a curve ring), since `m_next` is its only
+/// link. Only the solver's `ClearCache` and destructor delete samples.
+///
+/// A host may derive its own sample class (returned by its `CFunc2V::CreateVal`)
+/// to carry more data; it then extends `Initialize` and `CopyTo`. Copy
+/// construction and assignment copy every member, owner and link included.
+class ORV_EXPORT CFuncValue2V {
+ public:
+  double m_u;    ///< first parameter u
+  double m_v;    ///< second parameter v
+  double m_f;    ///< f(u, v)
+  double m_fu;   ///< df/du
+  double m_fv;   ///< df/dv
+  double m_fuu;  ///< d2f/du2
+  double m_fuv;  ///< d2f/dudv
+  double m_fvv;  ///< d2f/dv2
+  CFunc2V* m_func;       ///< solver whose pool the sample belongs to; never null
+  CFuncValue2V* m_next;  ///< link in whatever list holds the sample
+  bool m_dirBuilt[2];        ///< slot k holds a valid direction
+  UVDirType m_dirType[2];    ///< how slot k was obtained
+  CVec2<double> m_dir[2];    ///< unit tracing direction of orientation k
+
+  /// Owner `func`, a null link, both direction flags false and both
+  /// directions (0, 0). The numbers and the direction types are left unset.
+  CFuncValue2V(CFunc2V* func);
+
+  virtual ~CFuncValue2V();
+  /// Clears the link and both direction flags; called on every sample taken
+  /// from the pool (its numbers keep whatever they held).
+  virtual void Initialize();
+  /// Copies u, v, f and the five derivatives into `dst` and clears both of
+  /// dst's direction flags; dst's owner, link, direction types and vectors
+  /// stay as they were.
+  virtual void CopyTo(CFuncValue2V* dst);
+
+  /// Gives the sample back to its owner's pool (pushes it on top).
+  void Dispose();
+  /// A sample taken from the owner's pool exactly as `CFunc2V::NewVal` does,
+  /// holding a copy of this one made with `CopyTo`.
+  CFuncValue2V* Clone();
+  /// Clears both direction flags, so that both directions are rebuilt.
+  void ClearDirBuildeds();
+
+  /// Slopes and second derivatives of the level curve through the sample,
+  /// with N = fu^2 fvv + fv^2 fuu - 2 fuv fu fv. No guard against a zero
+  /// denominator: the results are then infinite or NaN.
+  double Uv();   ///< du/dv = -fv / fu
+  double Vu();   ///< dv/du = -fu / fv
+  double Uvv();  ///< d2u/dv2 = -N / fu^3
+  double Vuu();  ///< d2v/du2 = -N / fv^3
+};
+
+/// One traced curve: a ring of samples through their `m_next`, designated by
+/// its last sample `m_tail` (so `m_tail->m_next` is the first sample), null
+/// while the curve is empty.
+///
+/// The curve owns the samples of its ring: deleting it gives every one back to
+/// its owner's pool, so every curve must be deleted before its solver. Curves
+/// form result rings of their own through `m_next`, designated by the last
+/// curve (whose `m_next` is the first; a single curve points to itself).
+///
+/// Not copyable: a copy would give the same samples back to the pool twice.
+class ORV_EXPORT CFuncRoot2V {
+ public:
+  CFuncValue2V* m_tail;  ///< last sample of the ring, null when empty
+  bool m_dirFlag;        ///< orientation with which the curve was traced
+  CFuncRoot2V* m_next;   ///< next curve of a result ring
+
+  /// An empty curve traced in orientation `dirFlag`, with a null `m_next`.
+  explicit CFuncRoot2V(bool dirFlag);
+  CFuncRoot2V(const CFuncRoot2V&) = delete;
+  CFuncRoot2V& operator=(const CFuncRoot2V&) = delete;
+
+  /// Gives every sample of the ring back to its owner's pool.
+  virtual ~CFuncRoot2V();
+};
+
+/// One parameter rectangle of the solver's region chain; the host derives
+/// from it and reports the two intervals. Regions are linked through
+/// `m_next`, which the host sets; the solver owns the chain it is given.
+class ORV_EXPORT CFuncRegion2V {
+ public:
+  CFuncRegion2V* m_next;  ///< next region of the chain, null for the last
+  bool m_visited;         ///< made current for the curve being traced, no step since
+
+  /// `m_next` null, `m_visited` false.
+  CFuncRegion2V();
+  virtual ~CFuncRegion2V();
+  /// The interval of u covered by the region: x the lower bound, y the upper
+  /// bound. Must return the same interval on every call.
+  virtual CVec2<double> URange() = 0;
+  /// The interval of v, as `URange`.
+  virtual CVec2<double> VRange() = 0;
+};
+
+/// The curve tracer. A host derives from it, overrides
+/// `CalcValue(double, double, int, CFuncValue2V*)` and calls `Solve`.
+///
+/// Tolerances: `m_posTol` is the position tolerance (two samples coincide when
+/// both coordinates agree within it), `m_valTol` the value tolerance (a sample
+/// lies on the curve when m_valTol >= f >= -m_valTol) and also the smallest
+/// step length; the first- and second-derivative tolerances are derived from
+/// them (see the constructor).
+///
+/// Ownership: the solver owns the region chain given to its constructor and
+/// every sample of its pool, and deletes both in its destructor. Samples taken
+/// from the pool belong to the taker until given back. Curves returned by
+/// `Solve` belong to the caller and must be deleted before the solver.
+///
+/// Not copyable: a copy would share the source's region chain and pool, which
+/// both destructors would then release.
+class ORV_EXPORT CFunc2V {
+  friend class CFuncValue2V;
+  // White-box access for the library's own tests of the private steps.
+  friend class CFunc2VProbe;
+
+ public:
+  /// m_gradTol = max(valTol / posTol * derivFactor, 1e-12) and
+  /// m_hessTol = max(m_gradTol / posTol * derivFactor, 1e-12); a NaN quotient
+  /// yields 1e-12. With valTol 0 the gradient tolerance is 1e-12 and the
+  /// second-derivative tolerance max(1e-12 / posTol * derivFactor, 1e-12).
+  /// Takes ownership of the chain starting at `regions`.
+  CFunc2V(CFuncRegion2V* regions, double posTol, double valTol, double derivFactor);
+  CFunc2V(const CFunc2V&) = delete;
+  CFunc2V& operator=(const CFunc2V&) = delete;
+
+ protected:
+  /// A new plain sample owned by this solver (called when the pool is empty).
+  virtual CFuncValue2V* CreateVal();
+
+ public:
+  /// Deletes every pooled sample, then every region of the chain.
+  virtual ~CFunc2V();
+  /// Whether a and b coincide: a.u equals b.u and a.v equals b.v, each under
+  /// the tolerant comparison with `tol` (a square of half-width tol). With tol
+  /// 0 each tolerance is relative to a's coordinate: max(|a * 1e-12|, 1e-12).
+  virtual bool SameVal(CFuncValue2V* a, CFuncValue2V* b, double tol);
+  /// Re-evaluates `val` in place for the current region; called with order 2
+  /// each time a region is made current for a sample. Its result is not used.
+  /// The base class changes nothing and returns true.
+  virtual bool CalcValue(CFuncValue2V* val, int order);
+  /// The host's evaluation of f at (u, v): a sample taken with `NewVal` with
+  /// u, v and f filled, and the five partial derivatives when order is 2
+  /// (order 0 needs f only); null when f cannot be evaluated there. `ref` is
+  /// the nearby sample the evaluation continues from. The solver gives every
+  /// returned sample back to the pool itself. The base class returns null.
+  virtual CFuncValue2V* CalcValue(double u, double v, int order, CFuncValue2V* ref);
+
+  /// The top sample of the pool, re-initialised with `Initialize`, or a new
+  /// one from `CreateVal` when the pool is empty. It belongs to the caller
+  /// until given back.
+  CFuncValue2V* NewVal();
+  /// Pushes `val` on top of the pool; nothing is freed.
+  void DisposeVal(CFuncValue2V* val);
+  /// Deletes every pooled sample; the pool is then empty.
+  void ClearCache();
+  /// Appends `curve` to the result ring designated by `*curves` (null for an
+  /// empty ring) and makes it the ring's last curve.
+  void AddRoot(CFuncRoot2V* curve, CFuncRoot2V** curves);
+
+ protected:
+  double m_maxStep;             ///< largest step length in the current region
+  unsigned int m_calcFlags;     ///< station lines binding the corrector: 1 target, 2 half step
+  CVec2<double> m_normal;       ///< unit normal (dir.y, -dir.x) of the tracing direction
+  CVec2<double> m_targetPos;    ///< (u, v) of the nearest target ahead of the step
+  CVec2<double> m_halfPos;      ///< (u, v) half way along the predictor step
+  double m_posTol;              ///< position tolerance
+  double m_valTol;              ///< value tolerance and smallest step length
+  double m_gradTol;             ///< tolerance of first derivatives
+  double m_hessTol;             ///< tolerance of second derivatives
+  CFuncRegion2V* m_regions;     ///< first region of the chain, owned
+  CFuncRegion2V* m_currRegion;  ///< region the tracer works in
+  CFuncValue2V* m_freeVals;     ///< top of the sample pool
+};
+
+}  // namespace orv
+
+#endif  // ORV_FUNC2V_H
