@@ -26,6 +26,13 @@ namespace orv {
 
 class CFunc2V;
 
+/// Position of a sample relative to a rectangle, from `CFuncRegion2V::ValPos`.
+enum ValuePosition : int {
+  vpInside = 1,      ///< strictly inside on both axes
+  vpOnBoundary = 2,  ///< within the tolerance of a bounding line on one axis at least, outside on none
+  vpOutside = 3      ///< outside on at least one axis
+};
+
 /// How the direction of one orientation slot of a sample was obtained.
 enum UVDirType : int {
   udtNone = 0,     ///< nothing: critical point without a previous sample; slot not valid
@@ -74,6 +81,20 @@ class ORV_EXPORT CFuncValue2V {
   /// dst's direction flags; dst's owner, link, direction types and vectors
   /// stay as they were.
   virtual void CopyTo(CFuncValue2V* dst);
+  /// Builds the unit direction of orientation `dir` (slot 1 for `true`, 0 for
+  /// `false`), unless that slot is already built (then nothing is recomputed,
+  /// even if the numbers changed since). `prev` is the previous sample of the
+  /// curve being traced, null at its start.
+  ///
+  /// At a regular point (|grad|^2 > gradTol^2) the gradient turned by a right
+  /// angle (`udtTangent`). Where the gradient vanishes and the Hessian is
+  /// degenerate (|fuv^2 - fuu fvv| <= hessTol^2), the first Hessian row, or
+  /// else the second, turned counter-clockwise for `true` (`udtHessian`).
+  /// Otherwise the chord from `prev` (`udtChord`); a chord not longer than
+  /// 1e-4 is replaced by prev's direction of the same slot, taken as it
+  /// stands. Without `prev` the slot stays unbuilt with type `udtNone`. The
+  /// other slot is never touched.
+  virtual void BuildDir(bool dir, CFuncValue2V* prev);
 
   /// Gives the sample back to its owner's pool (pushes it on top).
   void Dispose();
@@ -133,6 +154,14 @@ class ORV_EXPORT CFuncRegion2V {
   virtual CVec2<double> URange() = 0;
   /// The interval of v, as `URange`.
   virtual CVec2<double> VRange() = 0;
+  /// Classifies `val` against the rectangle with tolerance `tol` (the solver
+  /// passes its position tolerance). Per axis, a coordinate equal to a bound
+  /// under the tolerant comparison with `tol` (|x - bound| <= tol, or the
+  /// relative band max(|x| * 1e-12, 1e-12) when tol is 0) is on the boundary,
+  /// one strictly between the bounds inside, any other outside, a NaN
+  /// included. u is classified first; when it is outside, `VRange` is not
+  /// queried. So a point up to tol outside a bounding line is on the boundary.
+  virtual ValuePosition ValPos(CFuncValue2V* val, double tol);
 };
 
 /// The curve tracer. A host derives from it, overrides
@@ -167,8 +196,21 @@ class ORV_EXPORT CFunc2V {
   CFunc2V& operator=(const CFunc2V&) = delete;
 
  protected:
+  /// m_maxStep = the larger of m_valTol and the diagonal of the current
+  /// region.
+  virtual void InitMaxStep();
   /// A new plain sample owned by this solver (called when the pool is empty).
   virtual CFuncValue2V* CreateVal();
+  /// Start direction mask of `val`: bit value 1 allows orientation `true`, bit
+  /// value 2 orientation `false`. Consulted for samples on a region boundary.
+  /// The base class returns 3.
+  virtual int StartDir(CFuncValue2V* val);
+  /// Chooses the region to continue orientation `dir` from `val`: the first
+  /// unvisited region of the chain that holds val strictly inside, or on its
+  /// boundary with `StartDir` allowing `dir`. Every unvisited region that does
+  /// not hold val outside is offered `CalcValue(val, 2)` first. Returns whether
+  /// one was found; `m_currRegion` is null otherwise.
+  virtual bool SeekCurrRegion(CFuncValue2V* val, bool dir);
 
  public:
   /// Deletes every pooled sample, then every region of the chain.
@@ -199,6 +241,14 @@ class ORV_EXPORT CFunc2V {
   /// Appends `curve` to the result ring designated by `*curves` (null for an
   /// empty ring) and makes it the ring's last curve.
   void AddRoot(CFuncRoot2V* curve, CFuncRoot2V** curves);
+  /// Builds val's direction of orientation `dir` with `prev` as the previous
+  /// sample (`CFuncValue2V::BuildDir`), copies it into `out` (also when it is
+  /// not valid) and returns its type.
+  UVDirType GetUVDir(CFuncValue2V* prev, CFuncValue2V* val, bool dir, CVec2<double>& out);
+
+ private:
+  /// Clears the visited flag of every region of the chain.
+  void ClearRegionVisited();
 
  protected:
   double m_maxStep;             ///< largest step length in the current region

@@ -84,6 +84,9 @@ class CFunc2VProbe : public CFunc2V {
     ++reEvaluations;
     return CFunc2V::CalcValue(val, order);
   }
+  int StartDir(CFuncValue2V* val) override {
+    return startDir ? startDir(val) : CFunc2V::StartDir(val);
+  }
   CFuncValue2V* CreateVal() override {
     ++created;
     return CFunc2V::CreateVal();
@@ -106,6 +109,10 @@ class CFunc2VProbe : public CFunc2V {
   }
   CFuncValue2V* PoolTop() const { return m_freeVals; }
 
+  using CFunc2V::ClearRegionVisited;
+  using CFunc2V::InitMaxStep;
+  using CFunc2V::SeekCurrRegion;
+
   using CFunc2V::m_calcFlags;
   using CFunc2V::m_currRegion;
   using CFunc2V::m_gradTol;
@@ -120,6 +127,7 @@ class CFunc2VProbe : public CFunc2V {
 
   Field field;
   std::function<bool(double, double)> fails;  // CalcValue returns null where true
+  std::function<int(CFuncValue2V*)> startDir;
   int evaluations = 0;
   int reEvaluations = 0;
   int created = 0;
