@@ -211,6 +211,37 @@ class ORV_EXPORT CFunc2V {
   /// not hold val outside is offered `CalcValue(val, 2)` first. Returns whether
   /// one was found; `m_currRegion` is null otherwise.
   virtual bool SeekCurrRegion(CFuncValue2V* val, bool dir);
+  /// Length of the next step from `val`: the arc that turns the tangent by
+  /// pi/12 on the osculating circle, |(1 + s^2)^1.5 * pi/12 / s2|, where s and
+  /// s2 are the slope and second derivative of the level curve read as v(u)
+  /// (`Vu`, `Vuu`), or as u(v) (`Uv`, `Uvv`) when |fv| <= m_gradTol. Raised
+  /// to m_valTol, then cut to m_maxStep (which wins when m_valTol exceeds it);
+  /// m_maxStep as well where the whole gradient is within m_gradTol, or the
+  /// curve is straight (s2 = 0).
+  virtual double EstimateNextStep(CFuncValue2V* val);
+  /// Newton corrector from the predicted point (u, v) back onto the curve,
+  /// starting from the host's sample there (with `cur` as reference). While
+  /// bit value 2 of m_calcFlags is set, station line 2 is put half way between
+  /// cur and (u, v) first. Converged when the sample is on the curve
+  /// (|f| <= m_valTol) and the next correction is within m_posTol / 2 on both
+  /// axes, or two successive samples on the curve coincide within m_posTol / 2.
+  /// Fails (null) after 1000 iterations, on a vanishing correction or
+  /// gradient off the curve, or on a null evaluation off the curve. With
+  /// `retry`, a failure halves the predictor towards cur and tries again,
+  /// until the predictor lies within m_posTol of cur on both axes (or is not
+  /// finite). Every other sample drawn goes back to the pool; the result
+  /// belongs to the caller.
+  virtual CFuncValue2V* Iterative(CFuncValue2V* cur, double u, double v, bool retry);
+  /// Whether the step from cur to next stalled, ending the curve in this
+  /// region: the two coincide within 1e-4, or within m_posTol with cur on the
+  /// boundary of the current region and `StartDir(cur)` not allowing `dir`.
+  virtual bool IsEndValue(CFuncValue2V* cur, CFuncValue2V* next, bool dir);
+  /// A host veto on the step from cur to next, given the largest turn
+  /// `maxAngle` of the check under way. The base class returns true.
+  virtual bool CheckCurvature(CFuncValue2V* cur, CFuncValue2V* next, double maxAngle, bool dir);
+  /// Whether `inner`, a sample inside the step from cur to next (f only),
+  /// lies on the curve. The base class returns m_valTol >= f >= -m_valTol.
+  virtual bool CheckInnerVal(CFuncValue2V* cur, CFuncValue2V* next, CFuncValue2V* inner, bool dir);
 
  public:
   /// Deletes every pooled sample, then every region of the chain.
@@ -245,8 +276,44 @@ class ORV_EXPORT CFunc2V {
   /// sample (`CFuncValue2V::BuildDir`), copies it into `out` (also when it is
   /// not valid) and returns its type.
   UVDirType GetUVDir(CFuncValue2V* prev, CFuncValue2V* val, bool dir, CVec2<double>& out);
+  /// Refines `val` in place onto the curve by damped Newton steps (a trial
+  /// that does not lower |f| is halved), clamped into the current region; true
+  /// if val ends on the curve (|f| <= m_valTol). Stops when the correction is
+  /// within m_posTol / 10 on both axes on the curve, within 1e-12, or after
+  /// 1000 accepted steps. A successful step copies the new numbers into val,
+  /// which clears its direction flags.
+  ///
+  /// With `inRegion` false and val not strictly inside the current region
+  /// afterwards, every other region not holding val outside is made current in
+  /// chain order, offered `CalcValue(val, 2)` and refined in, until val is
+  /// strictly inside one; the current region is restored at the end, and the
+  /// result is true if any refinement ended on the curve. With no current
+  /// region every region of the chain is scanned and no clamp applies.
+  bool Iterative(CFuncValue2V* val, bool inRegion);
+  /// Whether `val` is a degenerate critical sample: the gradient within
+  /// m_gradTol on both axes and either every second derivative within
+  /// m_hessTol or |fuv^2 - fuu fvv| <= m_posTol^2.
+  bool CriticalVal(CFuncValue2V* val);
+
+ protected:
+  /// Newton correction (du, dv) from `val` towards f = 0 along the gradient,
+  /// moved onto the station lines that m_calcFlags selects and clamped into
+  /// the current region. Returns false, leaving du and dv as they were, when
+  /// both partial derivatives are within 1e-12.
+  bool CalcDUV(CFuncValue2V* val, double& du, double& dv);
+  /// Whether `next` is an acceptable continuation of `cur` along `dirVec`:
+  /// next's tangent and the chord turn by at most pi/4 (`coarse`) or pi/6, the
+  /// chord does not go backwards (the turn of a chord within m_posTol along
+  /// both tangents is not judged), the host's `CheckCurvature` agrees and,
+  /// unless coarse, f vanishes (`CheckInnerVal`) at the parameters 0.3, 0.5 and
+  /// 0.7 of the cubic Hermite arc between the two. Builds next's direction
+  /// with cur as the previous sample.
+  bool CheckNextVal(const CVec2<double>& dirVec, CFuncValue2V* cur, CFuncValue2V* next, bool dir,
+                    bool coarse);
 
  private:
+  /// u = step * dirVec.x + val.u, v = step * dirVec.y + val.v.
+  void GetNextUV(const CVec2<double>& dirVec, CFuncValue2V* val, double step, double& u, double& v);
   /// Clears the visited flag of every region of the chain.
   void ClearRegionVisited();
 

@@ -1,3 +1,4 @@
 list(APPEND ORV_SOURCES
   "${CMAKE_CURRENT_LIST_DIR}/objects.cpp"
-  "${CMAKE_CURRENT_LIST_DIR}/regions.cpp")
+  "${CMAKE_CURRENT_LIST_DIR}/regions.cpp"
+  "${CMAKE_CURRENT_LIST_DIR}/step.cpp")

@@ -87,6 +87,15 @@ class CFunc2VProbe : public CFunc2V {
   int StartDir(CFuncValue2V* val) override {
     return startDir ? startDir(val) : CFunc2V::StartDir(val);
   }
+  bool CheckCurvature(CFuncValue2V* cur, CFuncValue2V* next, double maxAngle, bool dir) override {
+    ++curvatureChecks;
+    return checkCurvature ? checkCurvature(cur, next, maxAngle, dir)
+                          : CFunc2V::CheckCurvature(cur, next, maxAngle, dir);
+  }
+  bool CheckInnerVal(CFuncValue2V* cur, CFuncValue2V* next, CFuncValue2V* inner, bool dir) override {
+    ++innerChecks;
+    return CFunc2V::CheckInnerVal(cur, next, inner, dir);
+  }
   CFuncValue2V* CreateVal() override {
     ++created;
     return CFunc2V::CreateVal();
@@ -109,7 +118,13 @@ class CFunc2VProbe : public CFunc2V {
   }
   CFuncValue2V* PoolTop() const { return m_freeVals; }
 
+  using CFunc2V::CalcDUV;
+  using CFunc2V::CheckNextVal;
   using CFunc2V::ClearRegionVisited;
+  using CFunc2V::EstimateNextStep;
+  using CFunc2V::GetNextUV;
+  using CFunc2V::IsEndValue;
+  using CFunc2V::Iterative;
   using CFunc2V::InitMaxStep;
   using CFunc2V::SeekCurrRegion;
 
@@ -128,6 +143,9 @@ class CFunc2VProbe : public CFunc2V {
   Field field;
   std::function<bool(double, double)> fails;  // CalcValue returns null where true
   std::function<int(CFuncValue2V*)> startDir;
+  std::function<bool(CFuncValue2V*, CFuncValue2V*, double, bool)> checkCurvature;
+  int curvatureChecks = 0;
+  int innerChecks = 0;
   int evaluations = 0;
   int reEvaluations = 0;
   int created = 0;

@@ -40,10 +40,11 @@ TEST(Func2VObjects, DerivedTolerances) {
     SCOPED_TRACE(c.label);
     CFunc2VProbe* f = NewProbe(c.posTol, c.valTol, c.factor);
     EXPECT_NEAR(f->m_gradTol, c.grad, c.grad * 1e-12);
-    if (std::isinf(c.hess))
+    if (std::isinf(c.hess)) {
       EXPECT_EQ(f->m_hessTol, c.hess);
-    else
+    } else {
       EXPECT_NEAR(f->m_hessTol, c.hess, c.hess * 1e-12);
+    }
     EXPECT_EQ(f->m_calcFlags, 0u);
     EXPECT_EQ(f->m_currRegion, nullptr);
     EXPECT_EQ(f->PoolTop(), nullptr);
