@@ -113,6 +113,41 @@ class ORV_EXPORT CFuncValue2V {
   double Vuu();  ///< d2v/du2 = -N / fv^3
 };
 
+/// Index of a list of `StartValues`, in the order of its members.
+enum StartValueType : int {
+  svtBothSeparate = 0,  ///< to be traced both ways; the halves become separate curves
+  svtTrueOnly = 1,      ///< to be traced in orientation `true` only
+  svtFalseOnly = 2,     ///< to be traced in orientation `false` only
+  svtBothJoined = 3,    ///< to be traced both ways; the halves are joined into one curve
+  svtCritical = 4       ///< singular samples: never traced from; a curve reaching one ends there
+};
+
+/// The start samples of a solve, as five lists chained through the samples'
+/// `m_next` (null for an empty list). A plain aggregate: the host sets the
+/// heads (they start null) and fills the lists with samples taken from the
+/// solver's pool, with u, v, f and the first and second partial derivatives
+/// filled in. `Solve` consumes the samples of the first four lists and moves
+/// or removes samples that curves reach; the `m_critical` samples stay, and
+/// the host gives them back to the pool after the solve.
+struct StartValues {
+  CFuncValue2V* m_bothSeparate = nullptr;  ///< `svtBothSeparate`
+  CFuncValue2V* m_trueOnly = nullptr;      ///< `svtTrueOnly`
+  CFuncValue2V* m_falseOnly = nullptr;     ///< `svtFalseOnly`
+  CFuncValue2V* m_bothJoined = nullptr;    ///< `svtBothJoined`
+  CFuncValue2V* m_critical = nullptr;      ///< `svtCritical`
+};
+
+/// One target of the current tracing step. A step's target list is built by
+/// pushing each new record at its head; records are allocated from the heap
+/// one by one and freed when the step ends.
+struct TargetVal {
+  int m_kind;               ///< 1 start sample, 2 end of a curve, 3 sample proposed by AdjustCriticalVal
+  StartValueType m_type;    ///< kind 1: the list holding the sample (kind 2 and 3: svtCritical, unused)
+  CFuncValue2V* m_prev;     ///< kind 1: the sample's predecessor in its list, null for the first
+  CFuncValue2V* m_val;      ///< the target sample; a kind-3 sample belongs to the record
+  TargetVal* m_next;        ///< next target of the list
+};
+
 /// One traced curve: a ring of samples through their `m_next`, designated by
 /// its last sample `m_tail` (so `m_tail->m_next` is the first sample), null
 /// while the curve is empty.
@@ -194,6 +229,14 @@ class ORV_EXPORT CFunc2V {
   CFunc2V(CFuncRegion2V* regions, double posTol, double valTol, double derivFactor);
   CFunc2V(const CFunc2V&) = delete;
   CFunc2V& operator=(const CFunc2V&) = delete;
+
+ private:
+  /// Host hook for a critical start sample `crit` that is not itself a target
+  /// of the step from `cur` along `dirVec`: may return a sample taken from the
+  /// pool to aim at instead (it goes back to the pool when the step ends). The
+  /// base class returns null.
+  virtual CFuncValue2V* AdjustCriticalVal(CFuncValue2V* cur, CFuncValue2V* crit,
+                                          const CVec2<double>& dirVec, bool dir);
 
  protected:
   /// m_maxStep = the larger of m_valTol and the diagonal of the current
@@ -294,6 +337,18 @@ class ORV_EXPORT CFunc2V {
   /// m_gradTol on both axes and either every second derivative within
   /// m_hessTol or |fuv^2 - fuu fvv| <= m_posTol^2.
   bool CriticalVal(CFuncValue2V* val);
+  /// Removes duplicate start samples: a sample coinciding within m_posTol
+  /// with a sample of a list of higher rank (critical, then the two
+  /// single-orientation lists, then separate, then joined) or with an earlier
+  /// sample of its own list goes back to the pool. `m_trueOnly` and
+  /// `m_falseOnly` are not compared with each other. Each survivor it
+  /// coincides with (the first of each list compared) takes the removed
+  /// sample's numbers when its own f is greater (signed comparison).
+  void DelSameStartVals(StartValues& sv);
+  /// Whether `val` coincides within m_posTol with the first sample of `curve`
+  /// (when it has one) or with the last or first sample of any curve of the
+  /// result ring designated by `found`.
+  bool SeekRoots(CFuncValue2V* val, CFuncRoot2V* curve, CFuncRoot2V* found);
 
  protected:
   /// Newton correction (du, dv) from `val` towards f = 0 along the gradient,
@@ -314,6 +369,43 @@ class ORV_EXPORT CFunc2V {
  private:
   /// u = step * dirVec.x + val.u, v = step * dirVec.y + val.v.
   void GetNextUV(const CVec2<double>& dirVec, CFuncValue2V* val, double step, double& u, double& v);
+  /// Whether `target` is a target of the step from cur along dirVec: not
+  /// outside the current region, passing the coarse `CheckNextVal` (on a copy
+  /// when its direction was built as a chord), more than 1e-4 ahead, and less
+  /// than best + m_posTol ahead. A nearer one updates best and m_targetPos.
+  bool BuildCalcPos(CFuncValue2V* cur, CFuncValue2V* target, const CVec2<double>& dirVec, bool dir,
+                    double& best);
+  /// Pushes a kind-1 record for every target of the list at `vals`; for a
+  /// critical list, a kind-3 record for a target proposed by
+  /// `AdjustCriticalVal` in place of a sample that is not one.
+  void BuildValsCalcPos(CFuncValue2V* cur, CFuncValue2V* vals, StartValueType type,
+                        const CVec2<double>& dirVec, bool dir, double& best, TargetVal** targets);
+  /// The targets among the start samples: lists true-only, false-only,
+  /// joined, separate, then critical.
+  void BuildStartValsCalcPos(CFuncValue2V* cur, const StartValues& sv, const CVec2<double>& dirVec,
+                             bool dir, double& best, TargetVal** targets);
+  /// The targets among curve ends: the first sample of the curve being
+  /// traced, then the last and first sample of every curve found.
+  void BuildRootsCalcPos(CFuncValue2V* cur, CFuncRoot2V* curve, CFuncRoot2V* found,
+                         const CVec2<double>& dirVec, bool dir, double& best, TargetVal** targets);
+  /// Bookkeeping when a curve traced in orientation dir reaches the start
+  /// sample that follows `prev` in list `type` (the head when prev is null);
+  /// returns whether the curve stops there.
+  bool SeekStartVals(StartValues& sv, StartValueType type, CFuncValue2V* prev, bool dir);
+  /// Bookkeeping when a step ends on `val`: updates at most one start sample
+  /// at val's place; landing on a curve end or proposed sample sets stop.
+  void SeekTargetVal(CFuncValue2V* val, StartValues& sv, TargetVal* targets, bool dir, bool& stop);
+  /// Unlinks and returns the first sample of the first non-empty list of
+  /// separate, true-only, false-only, joined, with its orientation mask and
+  /// whether its halves stay separate; null (mask 3, separate) when all are
+  /// empty. The sample's own link is left as it was.
+  CFuncValue2V* GetStartVal(StartValues& sv, int& mask, bool& separate);
+  /// The bookkeeping of the other overload, finding the sample by position.
+  bool SeekStartVals(CFuncValue2V* val, StartValues& sv, bool dir);
+  /// Whether val coincides within m_posTol with a sample of the chain from
+  /// `first` up to `end` (excluded); with `keepLower` that sample takes val's
+  /// numbers when its f is greater.
+  bool Find(CFuncValue2V* val, CFuncValue2V* first, CFuncValue2V* end, bool keepLower);
   /// Clears the visited flag of every region of the chain.
   void ClearRegionVisited();
 

@@ -96,6 +96,11 @@ class CFunc2VProbe : public CFunc2V {
     ++innerChecks;
     return CFunc2V::CheckInnerVal(cur, next, inner, dir);
   }
+  CFuncValue2V* AdjustCriticalVal(CFuncValue2V* cur, CFuncValue2V* crit,
+                                  const CVec2<double>& dirVec, bool dir) override {
+    return adjustCritical ? adjustCritical(cur, crit)
+                          : CFunc2V::AdjustCriticalVal(cur, crit, dirVec, dir);
+  }
   CFuncValue2V* CreateVal() override {
     ++created;
     return CFunc2V::CreateVal();
@@ -118,6 +123,14 @@ class CFunc2VProbe : public CFunc2V {
   }
   CFuncValue2V* PoolTop() const { return m_freeVals; }
 
+  using CFunc2V::BuildCalcPos;
+  using CFunc2V::BuildRootsCalcPos;
+  using CFunc2V::BuildStartValsCalcPos;
+  using CFunc2V::BuildValsCalcPos;
+  using CFunc2V::Find;
+  using CFunc2V::GetStartVal;
+  using CFunc2V::SeekStartVals;
+  using CFunc2V::SeekTargetVal;
   using CFunc2V::CalcDUV;
   using CFunc2V::CheckNextVal;
   using CFunc2V::ClearRegionVisited;
@@ -144,12 +157,52 @@ class CFunc2VProbe : public CFunc2V {
   std::function<bool(double, double)> fails;  // CalcValue returns null where true
   std::function<int(CFuncValue2V*)> startDir;
   std::function<bool(CFuncValue2V*, CFuncValue2V*, double, bool)> checkCurvature;
+  std::function<CFuncValue2V*(CFuncValue2V*, CFuncValue2V*)> adjustCritical;
   int curvatureChecks = 0;
   int innerChecks = 0;
   int evaluations = 0;
   int reEvaluations = 0;
   int created = 0;
 };
+
+// A list of samples through m_next, in the order given.
+inline CFuncValue2V* List(std::vector<CFuncValue2V*> samples) {
+  for (size_t i = 0; i + 1 < samples.size(); ++i) samples[i]->m_next = samples[i + 1];
+  if (samples.empty()) return nullptr;
+  samples.back()->m_next = nullptr;
+  return samples.front();
+}
+
+inline int ListSize(const CFuncValue2V* s) {
+  int n = 0;
+  for (; s != nullptr; s = s->m_next) ++n;
+  return n;
+}
+
+// Gives every sample of a list back to its pool; the head becomes null.
+inline void DisposeList(CFuncValue2V*& head) {
+  while (head != nullptr) {
+    CFuncValue2V* next = head->m_next;
+    head->Dispose();
+    head = next;
+  }
+}
+
+inline void DisposeAll(StartValues& sv) {
+  DisposeList(sv.m_bothSeparate);
+  DisposeList(sv.m_trueOnly);
+  DisposeList(sv.m_falseOnly);
+  DisposeList(sv.m_bothJoined);
+  DisposeList(sv.m_critical);
+}
+
+// A curve whose ring holds the given samples, first to last.
+inline CFuncRoot2V* Curve(bool dir, std::vector<CFuncValue2V*> samples) {
+  CFuncRoot2V* c = new CFuncRoot2V(dir);
+  for (size_t i = 0; i < samples.size(); ++i) samples[i]->m_next = samples[(i + 1) % samples.size()];
+  c->m_tail = samples.empty() ? nullptr : samples.back();
+  return c;
+}
 
 // Number of samples of a curve's ring.
 inline int RingSize(const CFuncRoot2V* c) {
