@@ -285,6 +285,22 @@ class ORV_EXPORT CFunc2V {
   /// Whether `inner`, a sample inside the step from cur to next (f only),
   /// lies on the curve. The base class returns m_valTol >= f >= -m_valTol.
   virtual bool CheckInnerVal(CFuncValue2V* cur, CFuncValue2V* next, CFuncValue2V* inner, bool dir);
+  /// A host veto applied to every sample `CalcNextVal` is about to return:
+  /// false ends the curve at cur. The base class returns true.
+  virtual bool CheckCritical(CFuncValue2V* cur, CFuncValue2V* next);
+  /// One complete tracing step: the next sample after `cur` on `curve` in
+  /// orientation `dir`, or null. `found` designates the curves found so far.
+  /// The step aims at the nearest target ahead (start samples of `sv`, the
+  /// start of `curve`, the ends of the found curves) and lands on it exactly
+  /// when it lies within the estimated step; otherwise it predicts along the
+  /// tangent, corrects onto the curve and halves the step until it is
+  /// accepted. `stop` tells the caller that the curve ends at the returned
+  /// sample (or at cur when null is returned). A new degenerate critical
+  /// sample reached without targets ends the curve, and a copy of it joins
+  /// `sv.m_critical`. The result belongs to the caller; every other sample
+  /// drawn goes back to the pool.
+  virtual CFuncValue2V* CalcNextVal(CFuncValue2V* cur, CFuncRoot2V* curve, CFuncRoot2V* found,
+                                    StartValues& sv, bool dir, bool& stop);
 
  public:
   /// Deletes every pooled sample, then every region of the chain.
@@ -345,6 +361,33 @@ class ORV_EXPORT CFunc2V {
   /// coincides with (the first of each list compared) takes the removed
   /// sample's numbers when its own f is greater (signed comparison).
   void DelSameStartVals(StartValues& sv);
+  /// Traces the curves through the start samples of lists 0 to 3 of `sv` and
+  /// appends them to the result ring designated by `*curves` (null, or curves
+  /// of earlier calls, which then serve as targets).
+  ///
+  /// Each start sample S is traced in orientation `true`, then `false`, as its
+  /// list allows, each half in the region `SeekCurrRegion` finds for it,
+  /// changing region where a step fails at a region's edge. A half ends where
+  /// no step can be made or where it reaches a curve end, a start sample that
+  /// stops it or a new critical sample. A half that comes back to S (a closed
+  /// curve) is not traced in the other orientation. Separate halves become
+  /// separate curves; joined ones one curve, running from the end of the
+  /// `false` half through S (twice in a row) to the end of the `true` half. A
+  /// half without a step leaves no curve.
+  ///
+  /// Step bound: one half is cut after L accepted steps, where
+  /// L = 256 * (1 + sum over the regions of ceil(d / s)), d the region's
+  /// diagonal and s = max(m_posTol, m_valTol), the finest spacing the tracer
+  /// resolves; L is at least 256 and at most 10^7 (also when s is 0). A curve
+  /// traced with curvature-based steps stays far below it; the bound only ends
+  /// a half that keeps circling a closed curve without landing on its start.
+  /// The cut half ends at the last sample reached, as a curve like any other.
+  ///
+  /// Every start sample of lists 0 to 3 is consumed (given back to the pool or
+  /// left in `m_critical`); samples that curves reach are moved between or
+  /// removed from the lists; `m_critical` keeps its samples and may gain some,
+  /// which the host gives back. The curves belong to the caller.
+  void Solve(StartValues& sv, CFuncRoot2V** curves);
   /// Whether `val` coincides within m_posTol with the first sample of `curve`
   /// (when it has one) or with the last or first sample of any curve of the
   /// result ring designated by `found`.

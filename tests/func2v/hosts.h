@@ -96,6 +96,9 @@ class CFunc2VProbe : public CFunc2V {
     ++innerChecks;
     return CFunc2V::CheckInnerVal(cur, next, inner, dir);
   }
+  bool CheckCritical(CFuncValue2V* cur, CFuncValue2V* next) override {
+    return checkCritical ? checkCritical(cur, next) : CFunc2V::CheckCritical(cur, next);
+  }
   CFuncValue2V* AdjustCriticalVal(CFuncValue2V* cur, CFuncValue2V* crit,
                                   const CVec2<double>& dirVec, bool dir) override {
     return adjustCritical ? adjustCritical(cur, crit)
@@ -132,6 +135,7 @@ class CFunc2VProbe : public CFunc2V {
   using CFunc2V::SeekStartVals;
   using CFunc2V::SeekTargetVal;
   using CFunc2V::CalcDUV;
+  using CFunc2V::CalcNextVal;
   using CFunc2V::CheckNextVal;
   using CFunc2V::ClearRegionVisited;
   using CFunc2V::EstimateNextStep;
@@ -158,6 +162,7 @@ class CFunc2VProbe : public CFunc2V {
   std::function<int(CFuncValue2V*)> startDir;
   std::function<bool(CFuncValue2V*, CFuncValue2V*, double, bool)> checkCurvature;
   std::function<CFuncValue2V*(CFuncValue2V*, CFuncValue2V*)> adjustCritical;
+  std::function<bool(CFuncValue2V*, CFuncValue2V*)> checkCritical;
   int curvatureChecks = 0;
   int innerChecks = 0;
   int evaluations = 0;
