@@ -83,9 +83,10 @@ TEST(Func2VObjects, PoolIsLastInFirstOut) {
   c->Dispose();
   f.ClearCache();
   EXPECT_EQ(f.PoolSize(), 0);
-  EXPECT_EQ(f.NewVal()->m_func, &f);  // left for the destructor to free
+  c = f.NewVal();
+  EXPECT_EQ(c->m_func, &f);
   EXPECT_EQ(f.created, 4);
-  f.DisposeVal(c = f.NewVal());
+  f.DisposeVal(c);  // the destructor frees it
 }
 
 TEST(Func2VObjects, CopyToAndCloneKeepLinksAndDirectionsOfTheTarget) {

@@ -47,12 +47,16 @@ class Trace : public ::testing::Test {
   void Make(CFuncRegion2V* regions, Field field, double posTol = 0.01, double valTol = 1e-9) {
     f = new CFunc2VProbe(regions, posTol, valTol, 1, std::move(field));
   }
-  ~Trace() override {
+  ~Trace() override { Release(); }
+  // Deletes the curves, gives the start samples back, checks that every
+  // sample is in the pool, and deletes the solver.
+  void Release() {
     if (f == nullptr) return;
     DeleteCurves();
     DisposeAll(sv);
     EXPECT_EQ(f->PoolSize(), f->created) << "a sample was not given back";
     delete f;
+    f = nullptr;
   }
   void DeleteCurves() {
     for (CFuncRoot2V* c : Curves()) delete c;
@@ -124,11 +128,7 @@ TEST_F(Trace, UnitCircleClosesOnItsStart) {
     EXPECT_LE(len, 2 * kPi);
     EXPECT_GE(len, 2 * kPi * std::sin(kPi / 24) / (kPi / 24));
     ExpectOnCurve(1e-4);
-    DeleteCurves();
-    EXPECT_EQ(f->PoolSize(), f->created);
-    delete f;
-    f = nullptr;
-    Make(new Rect(0, 1, 0, 1), Line(0.5));  // for the fixture's final check
+    Release();
   }
 }
 
