@@ -200,7 +200,9 @@ class ORV_EXPORT CFuncRegion2V {
 };
 
 /// The curve tracer. A host derives from it, overrides
-/// `CalcValue(double, double, int, CFuncValue2V*)` and calls `Solve`.
+/// `CalcValue(double, double, int, CFuncValue2V*)` and calls `Solve`. (A host
+/// class that overrides one `CalcValue` overload hides the other in its own
+/// scope; `using CFunc2V::CalcValue;` brings it back.)
 ///
 /// Tolerances: `m_posTol` is the position tolerance (two samples coincide when
 /// both coordinates agree within it), `m_valTol` the value tolerance (a sample
@@ -294,7 +296,8 @@ class ORV_EXPORT CFunc2V {
   /// start of `curve`, the ends of the found curves) and lands on it exactly
   /// when it lies within the estimated step; otherwise it predicts along the
   /// tangent, corrects onto the curve and halves the step until it is
-  /// accepted. `stop` tells the caller that the curve ends at the returned
+  /// accepted (giving up once the halved step is within 1e-12 on both axes,
+  /// or not finite, or stalls as `IsEndValue` says). `stop` tells the caller that the curve ends at the returned
   /// sample (or at cur when null is returned). A new degenerate critical
   /// sample reached without targets ends the curve, and a copy of it joins
   /// `sv.m_critical`. The result belongs to the caller; every other sample
@@ -339,7 +342,8 @@ class ORV_EXPORT CFunc2V {
   /// that does not lower |f| is halved), clamped into the current region; true
   /// if val ends on the curve (|f| <= m_valTol). Stops when the correction is
   /// within m_posTol / 10 on both axes on the curve, within 1e-12, or after
-  /// 1000 accepted steps. A successful step copies the new numbers into val,
+  /// 1000 accepted steps; a halved trial gives up the same way, and also when
+  /// the correction is not finite. A successful step copies the new numbers into val,
   /// which clears its direction flags.
   ///
   /// With `inRegion` false and val not strictly inside the current region

@@ -380,6 +380,26 @@ TEST_F(Trace, BadInputEndsWithoutCurves) {
   }
 }
 
+TEST_F(Trace, HostFailingOnPartOfThePlaneEndsTheCurvesThere) {
+  // The host cannot evaluate above v = 0.5: from (1, 0) the clockwise half
+  // runs under the circle and up the left side, the other half up the right
+  // side, both ending short of the band, on the curve.
+  Make(new Rect(-2, 2, -2, 2), Circle(), 0.01, 1e-6);
+  f->fails = [](double, double v) { return v > 0.5; };
+  sv.m_bothSeparate = f->At(1, 0);
+  Solve();
+  const auto curves = Curves();
+  ASSERT_EQ(curves.size(), 2u);
+  const Pt ends[2] = {Points(curves[0]).back(), Points(curves[1]).back()};
+  EXPECT_LT(ends[0].u, -0.8);
+  EXPECT_GT(ends[1].u, 0.8);
+  for (const Pt& e : ends) {
+    EXPECT_LE(e.v, 0.5);
+    EXPECT_GT(e.v, 0.2);
+  }
+  ExpectOnCurve(1e-6);
+}
+
 TEST_F(Trace, StartOffTheCurveIsTracedFromTheCurve) {
   // A start sample 0.1 off the unit circle: the first correction lands on the
   // circle, and the trace stays on it.
