@@ -335,6 +335,19 @@ TEST_F(Trace, CalcNextValStopsOnlyWhereTheListsSay) {
   EXPECT_EQ(ListSize(sv.m_trueOnly), 1);
   EXPECT_EQ(f->m_calcFlags, 0u);
   next->Dispose();
+  // A target sample 0.02 off the curve cannot be landed on (f does not
+  // vanish between): the step goes to the target's station line instead, on
+  // the curve, and leaves the sample where it is (not within posTol of it).
+  DisposeAll(sv);
+  sv.m_bothSeparate = f->At(0.4, 0.52);
+  next = f->CalcNextVal(cur, &curve, nullptr, sv, true, stop);
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->m_u, 0.4);
+  EXPECT_EQ(next->m_v, 0.5);
+  EXPECT_FALSE(stop);
+  EXPECT_NE(sv.m_bothSeparate, nullptr);
+  EXPECT_EQ(f->m_calcFlags, 0u);
+  next->Dispose();
   // Without targets: a free step to the region's edge, no stop.
   DisposeAll(sv);
   next = f->CalcNextVal(cur, &curve, nullptr, sv, true, stop);
