@@ -14,7 +14,7 @@ int main() {
 
   // tour section: function solver
 
-  // tour section: curve tracer
+  TourCurveTracer();
 
   // tour section: polynomial closed forms
 

@@ -10,7 +10,7 @@ void TourBernstein();
 
 // tour section: function solver
 
-// tour section: curve tracer
+void TourCurveTracer();
 
 // tour section: polynomial closed forms
 

@@ -13,7 +13,7 @@
 
 // family: function solver
 
-// family: curve tracer
+#include "orv/func2v.h"
 
 #include "orv/rpoly.h"
 

@@ -58,6 +58,52 @@ constexpr double kShiftRotation = 1.6406094968746698;
 // trigonometric cubic solution.
 constexpr double kCubicTwoPi = 6.283185307179586;
 
+// ---- curve tracer ----
+
+// Squared chord length (a chord of 1e-4) below which a direction built from
+// the chord to the previous sample is too noisy and that sample's direction is
+// taken instead.
+constexpr double kTraceChordFloor = 1e-8;
+
+// pi/12: the tangent turn allowed per step on the osculating circle.
+constexpr double kTraceStepAngle = 0.26179938779914946;
+
+// pi/4: the largest turn accepted when screening a target.
+constexpr double kTraceCoarseAngle = 0.7853981633974483;
+
+// pi/6: the largest turn accepted for an ordinary step.
+constexpr double kTraceFineAngle = 0.5235987755982989;
+
+// Hermite parameters of the three interior checks of a step, in this order.
+constexpr double kTraceInner[3] = {0.3, 0.5, 0.7};
+
+// Smallest squared gradient length that is normalised before moving onto a
+// station line; a shorter gradient is used unscaled.
+constexpr double kTraceNormFloor = 1e-24;
+
+// Bound on |gradient . direction| below which a point is projected
+// orthogonally onto a station line rather than moved along the gradient.
+constexpr double kTraceProjectionSwitch = 0.5;
+
+// Iteration limit of the Newton correctors.
+constexpr int kTraceIterations = 1000;
+
+// A step that moves less than this on both axes has stalled.
+constexpr double kTraceStallDistance = 1e-4;
+
+// A target must lie more than this far ahead of the sample a step starts from.
+constexpr double kTraceTargetFloor = 1e-4;
+
+// Start value of the best target distance of a step: farther than any target.
+constexpr double kTraceNoTarget = 1e100;
+
+// Bound on the steps of one traced half: kTraceStepsPerCell steps for every
+// cell of the finest resolved spacing along the diagonals of the regions, at
+// most kTraceMaxSteps. Far above what a curve traced with curvature-based steps
+// needs; it only stops a tracer that keeps circling without landing.
+constexpr double kTraceStepsPerCell = 256;
+constexpr double kTraceMaxSteps = 1e7;
+
 }  // namespace constants
 }  // namespace orv
 
