@@ -25,6 +25,13 @@ constexpr double kOneThird = 0.3333333333333333;
 // Bernstein clipping treats a chord as degenerate.
 constexpr double kEpsilon = 2.220446049250313e-16;
 
+// pi, the angle acos gives for -1: the trigonometric branch of a cubic whose
+// cosine argument has drifted below -1 by rounding.
+constexpr double kPi = 3.141592653589793;
+
+// sqrt(3), rounded once: the two outer roots of the trigonometric cubic branch.
+constexpr double kSqrt3 = 1.7320508075688772;
+
 }  // namespace constants
 }  // namespace orv
 
