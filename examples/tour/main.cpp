@@ -12,7 +12,7 @@ int main() {
 
   // tour section: bernstein
 
-  // tour section: function solver
+  TourFunctionSolver();
 
   // tour section: curve tracer
 

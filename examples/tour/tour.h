@@ -8,7 +8,7 @@ void TourLinearAlgebra();
 
 // tour section: bernstein
 
-// tour section: function solver
+void TourFunctionSolver();
 
 // tour section: curve tracer
 

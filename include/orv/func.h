@@ -24,7 +24,14 @@
 /// piece; roots that fall on a shared end of two pieces then appear in both
 /// lists. Roots closer together than the abscissa tolerance are reported
 /// once, and a root whose |f| never comes within the value tolerance (a
-/// touching root that only nearly reaches zero) is not reported.
+/// touching root that only nearly reaches zero) is not reported. A multiple
+/// root, flat over its band, can come back as a short cluster (point,
+/// interval, point) rather than one point. Adjacent intervals are not merged:
+/// a stretch on which f is exactly zero inside a piece is split at every
+/// level, so it comes back as a run of adjacent intervals (up to about
+/// 2^depth of them, some ten evaluations each); a piece lying wholly in the
+/// band comes back as one interval. Hosts that expect zero stretches keep
+/// the depth modest or solve in pieces and join touching intervals.
 
 #include "orv/orv_export.h"
 
