@@ -251,7 +251,8 @@ class ORV_EXPORT CFunc {
   /// and reads their m_isExtreme flags, and never gives them back to the
   /// pool. depth is the recursion budget: each level of subdivision consumes
   /// one, the work can grow as 2^depth, and with 0 only the ends are
-  /// examined. Values of 20 to 40 are typical.
+  /// examined. Values of 10 to 30 are typical; keep it low where f may be
+  /// exactly zero over a stretch (see the file comment).
   ///
   /// On a null from CalcValue the search stops without further evaluations;
   /// roots found before stay in the list. Read `Aborted()` afterwards. The
