@@ -12,7 +12,7 @@ int main() {
 
   TourBernstein();
 
-  // tour section: function solver
+  TourFunctionSolver();
 
   TourCurveTracer();
 

@@ -8,7 +8,7 @@ void TourGeometry();
 
 void TourBernstein();
 
-// tour section: function solver
+void TourFunctionSolver();
 
 void TourCurveTracer();
 

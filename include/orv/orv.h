@@ -11,7 +11,7 @@
 #include "orv/linalg.h"
 #include "orv/polynomial_solvers.h"
 
-// family: function solver
+#include "orv/func.h"
 
 #include "orv/func2v.h"
 

@@ -104,6 +104,13 @@ constexpr double kTraceNoTarget = 1e100;
 constexpr double kTraceStepsPerCell = 256;
 constexpr double kTraceMaxSteps = 1e7;
 
+// pi, the angle acos gives for -1: the trigonometric branch of a cubic whose
+// cosine argument has drifted below -1 by rounding.
+constexpr double kPi = 3.141592653589793;
+
+// sqrt(3), rounded once: the two outer roots of the trigonometric cubic branch.
+constexpr double kSqrt3 = 1.7320508075688772;
+
 }  // namespace constants
 }  // namespace orv
 

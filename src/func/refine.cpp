@@ -1,0 +1,217 @@
+// Refinement primitives of the univariate solver: the constant-zero test,
+// the root-free test, the safeguarded Newton iteration and root typing.
+#include <cmath>
+
+#include "common/constants.h"
+#include "common/near_equal.h"
+#include "orv/func.h"
+
+namespace orv {
+
+namespace {
+
+constexpr double kZero = constants::kAbsoluteZero;
+
+// Newton steps allowed per bracket before CalcRoot/CalcExtreme bisect.
+constexpr int kMaxNewtonSteps = 1000;
+
+// |u| <= t written so that a NaN u (or t) is never within tolerance.
+inline bool Within(double u, double t) { return t >= u && u >= -t; }
+
+// The larger of p and q; q wins ties and comparisons with a NaN.
+inline double Larger(double p, double q) { return p > q ? p : q; }
+
+// Which quantity the shared Newton/bisection iteration drives to zero: f for
+// CalcRoot, f' for CalcExtreme.
+struct Target {
+  double CFuncValue::*q;   // the quantity driven to zero
+  double CFuncValue::*dq;  // its derivative
+  double tol;              // acceptance band of the quantity
+};
+
+// Returns the value of the pair (lo, hi) that is not one of the caller's
+// ends (a, b) to the pool.
+inline void ReleaseBracket(CFunc& s, CFuncValue* lo, CFuncValue* hi, CFuncValue* a,
+                           CFuncValue* b) {
+  if (lo != a) s.DisposeVal(lo);
+  if (hi != b) s.DisposeVal(hi);
+}
+
+// The bracket end with the smaller |q|; a tie takes hi.
+inline CFuncValue* Smaller(CFuncValue* lo, CFuncValue* hi, double CFuncValue::*q) {
+  return std::fabs(hi->*q) > std::fabs(lo->*q) ? lo : hi;
+}
+
+// Safeguarded Newton iteration on the quantity t.q over [a, b]. Newton moves
+// a copy c inside the bracket [lo, hi] without narrowing it; when Newton
+// stalls (flat derivative, relative step below 1e-12 outside the band, or
+// 1000 steps) the bracket is halved by bisection on the sign of t.q and c
+// restarts from the better end. Every pass through the bisection halves the
+// bracket, so the loop ends when the bracket reaches xTol; it also ends when
+// the midpoint no longer falls strictly inside the bracket (adjacent doubles,
+// infinite or NaN ends, a negative or NaN xTol), which is the floating-point
+// end of halving. a and b are never modified nor given back.
+CFuncValue* Refine(CFunc& s, CFuncValue* a, CFuncValue* b, const Target& t, double xTol) {
+  CFuncValue* lo = a;
+  CFuncValue* hi = b;
+  CFuncValue* c = Smaller(a, b, t.q)->Clone();
+  for (;;) {
+    if (NearEqual(lo->m_x, hi->m_x, xTol)) break;  // bracket short enough
+
+    bool stalled = false;
+    int steps = 0;
+    for (;;) {
+      const double dq = c->*t.dq;
+      if (Within(dq, kZero)) {
+        stalled = true;  // flat: no Newton step
+        break;
+      }
+      double xn = c->m_x - c->*t.q / dq;
+      // Clamp to the bracket. A NaN step lands on hi, so that the host is
+      // only ever asked for abscissae inside the bracket.
+      if (lo->m_x > xn)
+        xn = lo->m_x;
+      else if (!(hi->m_x >= xn))
+        xn = hi->m_x;
+      if (NearEqual(c->m_x, xn, 0.0)) {
+        stalled = true;  // relative step below 1e-12
+        break;
+      }
+      if (NearEqual(c->m_x, xn, xTol) && Within(c->*t.q, t.tol)) {
+        ReleaseBracket(s, lo, hi, a, b);
+        return c;  // converged: c itself, not the point xn
+      }
+      s.DisposeVal(c);
+      c = s.CalcValue(xn, lo, hi);
+      if (!c) {
+        ReleaseBracket(s, lo, hi, a, b);
+        return nullptr;
+      }
+      if (++steps >= kMaxNewtonSteps) break;
+    }
+    if (stalled && Within(c->*t.q, t.tol)) break;  // stalled inside the band
+
+    // Bisection.
+    const double mid = (lo->m_x + hi->m_x) * 0.5;
+    if (!(mid > lo->m_x && hi->m_x > mid)) break;  // cannot be halved any more
+    CFuncValue* m = s.CalcValue(mid, lo, hi);
+    if (!m) {
+      s.DisposeVal(c);
+      ReleaseBracket(s, lo, hi, a, b);
+      return nullptr;
+    }
+    if (0 > m->*t.q * (lo->*t.q)) {
+      if (hi != b) s.DisposeVal(hi);
+      hi = m;  // the zero lies in [lo, m]
+    } else {
+      if (lo != a) s.DisposeVal(lo);
+      lo = m;
+    }
+    s.DisposeVal(c);
+    c = Smaller(lo, hi, t.q)->Clone();
+  }
+  ReleaseBracket(s, lo, hi, a, b);
+  return c;
+}
+
+}  // namespace
+
+bool CFunc::ConstantZero(CFuncValue* a, CFuncValue* b, int divisions, double maxStep) {
+  m_abort = saNone;
+  if (!Within(a->m_f, m_fTol) || !Within(b->m_f, m_fTol)) return false;
+
+  const double minStep = Larger(m_xTol, (b->m_x - a->m_x) / divisions);
+  const double maxStepP = Larger(minStep, maxStep);
+  const double limit = b->m_x - m_xTol * 0.5;
+  const double w = 2 * m_fTol;  // full width of the band
+
+  CFuncValue* c = a;
+  for (;;) {
+    const double df = c->m_df;
+    const double ddf = c->m_ddf;
+    double h;
+    if (Within(ddf, kZero) && Within(df, kZero)) {
+      h = maxStepP;
+    } else if (Within(ddf, kZero)) {
+      h = w / std::fabs(df);
+    } else if (ddf > 0) {
+      // Positive step at which the quadratic model has risen by w.
+      h = (std::sqrt(df * df + 2 * ddf * w) - df) / ddf;
+    } else {
+      // Positive step at which the quadratic model has fallen by w.
+      h = (-std::sqrt(df * df - 2 * ddf * w) - df) / ddf;
+    }
+    if (minStep > h)
+      h = minStep;
+    else
+      h = maxStepP < h ? maxStepP : h;  // a NaN h stays NaN and stops below
+
+    const double xn = c->m_x + h;
+    if (xn > limit) break;
+    // The stepping must advance and stay below the limit: a step lost to
+    // rounding, a NaN step or limit, or an infinite abscissa would otherwise
+    // loop for ever. The band is then not proved.
+    if (!(xn > c->m_x) || !(limit >= xn)) {
+      if (c != a) DisposeVal(c);
+      return false;
+    }
+    if (c != a) DisposeVal(c);
+    c = CalcValue(xn, a, b);
+    if (!c) {
+      m_abort = saAborted;
+      return false;
+    }
+    if (!Within(c->m_f, m_fTol)) {
+      DisposeVal(c);
+      return false;
+    }
+  }
+  if (c != a) DisposeVal(c);
+  return true;
+}
+
+bool CFunc::ConstantZero(CFuncValue* a, CFuncValue* b) {
+  return ConstantZero(a, b, 100, (b->m_x - a->m_x) / 10);
+}
+
+bool CFunc::NoRoot(CFuncValue* a, CFuncValue* b) {
+  const double h = b->m_x - a->m_x;
+  const double t = m_fTol;
+  // False exactly when u and v lie on the same side outside the open band.
+  auto reach = [t](double u, double v) { return (t > u && v > -t) || (u > -t && t > v); };
+
+  if (m_xTol >= h && h >= -m_xTol) return true;  // too short to hold a root
+
+  const double fa = a->m_f, dfa = a->m_df, ddfa = a->m_ddf;
+  const double fb = b->m_f, dfb = b->m_df, ddfb = b->m_ddf;
+  const double h2 = h * h;
+  // Linear and quadratic Taylor predictions from each end at the other.
+  if (reach(fa, fa + dfa * h)) return false;
+  if (reach(fa, fa + dfa * h + ddfa * h2 * 0.5)) return false;
+  if (reach(fb, fb - dfb * h)) return false;
+  if (reach(fb, fb - dfb * h + ddfb * h2 * 0.5)) return false;
+
+  // The cubic Hermite interpolant H of the end values and slopes has
+  // H''(a) = (e + d) / h^2 and H''(b) = (e - d) / h^2. An end whose true
+  // curvature reaches ten times that may hide a turn the cubic does not see.
+  const double d = (fb - fa) * 6 - (dfb + dfa) * h * 3;
+  const double e = (dfb - dfa) * h;
+  if (std::fabs(ddfa) >= std::fabs(e + d) / h2 * 10) return false;
+  return std::fabs(ddfb) < std::fabs(e - d) / h2 * 10;
+}
+
+CFuncValue* CFunc::CalcRoot(CFuncValue* a, CFuncValue* b) {
+  return Refine(*this, a, b, Target{&CFuncValue::m_f, &CFuncValue::m_df, m_fTol}, m_xTol);
+}
+
+CFuncValue* CFunc::CalcExtreme(CFuncValue* a, CFuncValue* b) {
+  return Refine(*this, a, b, Target{&CFuncValue::m_df, &CFuncValue::m_ddf, m_dfTol}, m_xTol);
+}
+
+RootType CFunc::CalcRootType(CFuncValue* v) {
+  if (!Within(v->m_df, m_dfTol)) return v->m_df > 0 ? rtIncreasing : rtDecreasing;
+  if (Within(v->m_ddf, m_ddfTol)) return rtFlat;
+  return v->m_ddf > 0 ? rtMinimum : rtMaximum;
+}
+
+}  // namespace orv
