@@ -16,7 +16,7 @@ int main() {
 
   // tour section: curve tracer
 
-  // tour section: polynomial closed forms
+  TourPolynomialClosedForms();
 
   // tour section: polynomial isolation
 

@@ -12,7 +12,7 @@ void TourLinearAlgebra();
 
 // tour section: curve tracer
 
-// tour section: polynomial closed forms
+void TourPolynomialClosedForms();
 
 // tour section: polynomial isolation
 

@@ -29,6 +29,110 @@ class ORV_EXPORT PolynomialSolversUnivariate {
 
   // ---- closed forms, monic solvers, Lin-Bairstow ----
 
+  // Closed forms for degrees 1 to 3. They compare with exact zero, take no
+  // tolerance and do not read DivisionTolerance. Return values:
+  //   3, 2, 1  number of distinct real roots written;
+  //   0        the equation reduced to a non-zero constant (the array form of
+  //            SolveQuadratic also returns 0 when there is no real root);
+  //   -1       every x solves it: all coefficients are zero;
+  //   -2       SolveQuadratic (scalar form): two complex roots, none written;
+  //   -3       SolveCubic (scalar form): one real root and a complex pair.
+  // Out-pointers must be valid; an output that a path does not write is left
+  // as it was. NaN coefficients give NaN roots or the 0/-2 codes; nothing
+  // traps.
+
+  /// Solves a*x + b = 0. a = 0: *count = 0, returns -1 when b = 0 and 0
+  /// otherwise, x untouched. Else *x = -(b / a), *count = 1, returns 1.
+  static int SolveLinear(double a, double b, double* x, int* count);
+
+  /// SolveLinear with its results in a record of three doubles: count, root,
+  /// status. The record belongs to the library and is thread-local: the
+  /// address is the same for every call on one thread, each call overwrites
+  /// it, and calls on other threads never touch it. Do not free it.
+  static double* SolveLinear(double a, double b);
+
+  /// Real roots of a*x^2 + b*x + c, cancellation-free: *x1 is the root of
+  /// larger magnitude, *x2 = c / (that quotient), so *x1 is not necessarily
+  /// the smaller one. Returns 2, or 1 when the two roots are exactly equal
+  /// (a double root), -2 for complex roots (x1, x2 untouched, *count = 0).
+  /// a = 0 falls back to the linear equation b*x + c (x2 untouched).
+  static int SolveQuadratic(double a, double b, double c, double* x1, double* x2, int* count);
+
+  /// Real roots of coeffs[0]*x^2 + coeffs[1]*x + coeffs[2] by the textbook
+  /// formula, with the multiplicity of each. roots and multiplicities need
+  /// room for 2 entries. Returns 2 (roots ascending when coeffs[0] > 0), 1 (a
+  /// double root with multiplicity 2, or the root of the linear case with
+  /// multiplicity 1), 0 for no real root or a non-zero constant, -1 when all
+  /// coefficients are zero; 0 and -1 write nothing.
+  static int SolveQuadratic(double* coeffs, double* roots, int* multiplicities);
+
+  /// The scalar SolveQuadratic with its results in a thread-local record of
+  /// four doubles: count, x1, x2, status (x1 and x2 read 0 when unwritten).
+  /// Same ownership and threading rules as the record of SolveLinear.
+  static double* SolveQuadratic(double a, double b, double c);
+
+  /// Roots of a*x^3 + b*x^2 + c*x + d by Cardano's formulas, in trigonometric
+  /// form when all three roots are real. Returns the number of distinct real
+  /// roots (1 to 3, unsorted, the distinct ones first), or -3 with *x1 the real
+  /// root and *x2 +- i*(*x3) the complex pair (x3 may be negative). a = 0
+  /// returns SolveQuadratic(b, c, d, x1, x2, count) with x3 untouched. The
+  /// cosine argument of the trigonometric form is clamped to [-1, 1], so
+  /// rounding never turns three real roots into NaNs.
+  static int SolveCubic(double a, double b, double c, double d, double* x1, double* x2, double* x3,
+                        int* count);
+
+  /// The scalar SolveCubic with its results in a thread-local record of five
+  /// doubles: count, x1, x2, x3, status (unwritten roots read 0). Same
+  /// ownership and threading rules as the record of SolveLinear.
+  static double* SolveCubic(double a, double b, double c, double d);
+
+  /// Real roots of the monic cubic x^3 + coeffs[0]*x^2 + coeffs[1]*x + coeffs[2]
+  /// with their multiplicities. Every coefficient, discriminant or
+  /// intermediate value v with -tolerance <= v <= tolerance counts as zero, so
+  /// that nearly multiple roots are reported once with their multiplicity.
+  /// roots and multiplicities need room for 3 entries. Returns 1, 2 or 3, the
+  /// number of distinct real roots written (a real cubic always has one). The
+  /// arccosine argument of the three-real-roots case is clamped to [-1, 1].
+  /// Pure and re-entrant.
+  static int TartagliaCardanSolve(double* coeffs, double* roots, int* multiplicities, double tolerance);
+
+  /// Real roots of the monic quartic
+  /// x^4 + coeffs[0]*x^3 + coeffs[1]*x^2 + coeffs[2]*x + coeffs[3] with their
+  /// multiplicities, through the depressed quartic and a resolvent cubic;
+  /// values v with -tolerance <= v <= tolerance count as zero. roots and
+  /// multiplicities need room for 4 entries. Returns 0 to 4. The roots are
+  /// ascending on the resolvent path; the paths for a zero root or an even
+  /// quartic return them unsorted (a zero root last). Complex roots are not
+  /// reported, and no root is ever reported that is not finite: when the
+  /// resolvent solve yields no positive root although the cubic term of the
+  /// depressed quartic is non-zero, the positive resolvent root (which then
+  /// always exists) is found by bisection; roots that overflow, or that come
+  /// from NaN input, are dropped. Pure and re-entrant.
+  static int FerrariSolve(double* coeffs, double* roots, int* multiplicities, double tolerance);
+
+  /// Real roots of coeffs[0]*x^degree + ... + coeffs[degree] by Lin-Bairstow
+  /// iteration: quadratic factors x^2 + r*x + s are extracted one by one by
+  /// Newton steps on (r, s) until |dr| + |ds| <= tolerance, each factor and the
+  /// last linear or quadratic remainder is solved in closed form, and the
+  /// real roots are written to roots (room for `degree` entries) unsorted, a
+  /// double root twice. Returns their number.
+  ///
+  /// coeffs is the working array and is changed in place: on return it holds
+  /// the leading coefficient 1.0 (if a factor was extracted), the remainder
+  /// and the (r, s) pairs of the factors; pass a copy to keep the polynomial.
+  /// tolerance is relaxed fourfold after every 200th iteration of a factor and
+  /// the caller finds the relaxed value in its variable. A tolerance of 1 or
+  /// more runs no iteration: the factor is then x^2 (r = s = 0) and the
+  /// polynomial is deflated by it. Returns 0 and changes nothing when degree
+  /// < 1, when |coeffs[0]| < 2.2250738585072014e-307, or when tolerance is not
+  /// positive (zero or a NaN would never be reached and could loop forever);
+  /// NaN or infinite coefficients end the iteration at once.
+  ///
+  /// Random restarts draw values 0 ... 32767 from the standard rand(), which
+  /// is neither seeded nor reset here: results depend on other users of
+  /// rand() in the process, and concurrent calls interleave its sequence.
+  static int LinBairstowSolve(double* coeffs, int degree, double* roots, double& tolerance);
+
   // ---- sequences, bisection isolation, root filtering ----
 
  protected:
