@@ -18,7 +18,7 @@ int main() {
 
   TourPolynomialClosedForms();
 
-  // tour section: polynomial isolation
+  TourPolynomialIsolation();
 
   // tour section: jenkins-traub
 

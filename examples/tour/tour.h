@@ -14,7 +14,7 @@ void TourLinearAlgebra();
 
 void TourPolynomialClosedForms();
 
-// tour section: polynomial isolation
+void TourPolynomialIsolation();
 
 // tour section: jenkins-traub
 

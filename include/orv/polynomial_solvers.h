@@ -135,6 +135,71 @@ class ORV_EXPORT PolynomialSolversUnivariate {
 
   // ---- sequences, bisection isolation, root filtering ----
 
+  // Bisection isolation of the distinct real roots in an interval.
+  //
+  // The roots are counted with a Sturm sequence (SturmBisectionSolve) or a
+  // Sturm-Habicht sequence (HabichtBisectionSolve) of the polynomial
+  // coeffs[0]*x^degree + ... + coeffs[degree], each root is isolated in its
+  // own subinterval by bisection on sign-variation counts and refined, and the
+  // roots are written to roots in ascending order, each once whatever its
+  // multiplicity. Each root is reported as the upper end of a final
+  // subinterval no wider than tolerance (unless bisection runs out of
+  // representable midpoints). A root at x = 0 of any multiplicity is divided
+  // out first and reported as the last entry, whether or not 0 lies in the
+  // interval. The remainders of the sequence treat a coefficient as zero by
+  // the relative test of DivisionTolerance, read at the start of the call.
+  //
+  // interval: {lower, upper}, read only. endFlags: bit value 1 counts a root
+  // lying on the lower bound, bit value 2 one lying on the upper bound (0:
+  // both open; other bits ignored). squareFree: when the sequence shows
+  // multiple roots, the polynomial is first divided by its common factor with
+  // its derivative and the quotient is solved, which gives multiple roots to
+  // the full tolerance.
+  //
+  // roots needs room for `degree` entries (at least one); it also serves as
+  // working storage during the call. Returns the number of roots written; 0
+  // when the interval holds none (roots[0] is then set to 0); -1 with roots
+  // untouched for invalid input: degree < 1, tolerance not > 0 (NaN
+  // included), |coeffs[0]| < 2.2250738585072014e-307, any coefficient NaN or
+  // infinite, a bound NaN or infinite, or interval[0] + tolerance >
+  // interval[1]. coeffs is read only, the degree being checked before any
+  // coefficient is read.
+  //
+  // The polynomial is scaled by a power of two (exact) before its sequence is
+  // built, so p and 2^k * p give the same roots. When a bound is itself a
+  // root, it is moved past the root (outward when its flag is set, inward
+  // otherwise) by a window widened in steps; if that window cannot be made
+  // valid within 2 * degree + 64 steps, the solve goes on as if the bound were
+  // not a root. Every loop of the solve is bounded.
+  //
+  // All working memory is allocated per call and released before returning;
+  // re-entrant, apart from reading DivisionTolerance without synchronisation.
+  static int SturmBisectionSolve(double* coeffs, int degree, double* interval, double* roots, double tolerance);
+  static int SturmBisectionSolve(double* coeffs, int degree, double* interval, double* roots, double tolerance,
+                                 int endFlags);
+  static int SturmBisectionSolve(double* coeffs, int degree, double* interval, double* roots, double tolerance,
+                                 int endFlags, bool squareFree);
+  static int HabichtBisectionSolve(double* coeffs, int degree, double* interval, double* roots,
+                                   double tolerance);
+  static int HabichtBisectionSolve(double* coeffs, int degree, double* interval, double* roots,
+                                   double tolerance, int endFlags);
+  static int HabichtBisectionSolve(double* coeffs, int degree, double* interval, double* roots,
+                                   double tolerance, int endFlags, bool squareFree);
+
+  /// Cleans a list of candidate real roots of coeffs[0]*x^degree + ... +
+  /// coeffs[degree] in place: sorts roots[0 ... rootCount - 1] ascending,
+  /// drops every candidate that lies less than tolerance above the previous
+  /// kept one, and drops every candidate r for which the Budan-Fourier count
+  /// proves that the polynomial has no root in (r - tolerance, r]. Candidates
+  /// with |r| < tolerance are always kept (the test polynomial has its
+  /// factors x divided out). Returns the number kept, the first entries of
+  /// roots in ascending order; the entries beyond it are unspecified.
+  /// rootCount <= 0 returns 0 with roots untouched; degree < 0 reads no
+  /// coefficient and acts as the zero polynomial (every candidate at least
+  /// tolerance away from 0 is dropped). coeffs is read only. Allocates its
+  /// derivative table per call; re-entrant.
+  static int FilterRoots(double* coeffs, int degree, double* roots, int rootCount, double tolerance);
+
  protected:
   /// Relative tolerance of polynomial division: a remainder coefficient whose
   /// magnitude does not exceed DivisionTolerance times the larger magnitude of
@@ -149,6 +214,61 @@ class ORV_EXPORT PolynomialSolversUnivariate {
   // ---- private helpers: closed forms, monic solvers, Lin-Bairstow ----
 
   // ---- private helpers: sequences, bisection isolation, root filtering ----
+
+  // The library's own tests inspect the sequence builders directly.
+  friend class PolynomialSolversUnivariateInternals;
+
+  // Polynomials are descending coefficient arrays; degree -1 is the zero
+  // polynomial. A remainder coefficient a - s (a from the numerator, s the sum
+  // of products subtracted from it) counts as zero when |a - s| < 2.2250738585072014e-307
+  // or |a - s| <= tolerance * max(|a|, |s|); it is then stored as 0.0.
+
+  // Quotient and remainder of numerator / denominator; returns the remainder
+  // degree. quotient needs numeratorDegree - denominatorDegree + 1 values (1
+  // when that is below 1), remainder denominatorDegree values (numeratorDegree
+  // + 1 when the numerator has the lower degree).
+  ORV_NO_EXPORT static int DividePolynomials(double* numerator, int numeratorDegree, double* denominator,
+                                             int denominatorDegree, double* quotient, double* remainder,
+                                             double tolerance);
+  // Writes -rem(numerator, denominator) as denominatorDegree values (the
+  // numerator itself when it has the lower degree); returns its degree.
+  ORV_NO_EXPORT static int NegatedRemainder(double* numerator, int numeratorDegree, double* denominator,
+                                            int denominatorDegree, double* remainder, double tolerance);
+  // Stages scale * numerator in output (numeratorDegree + 1 values), then
+  // overwrites its front with -rem(staged, denominator) / divisor, the whole
+  // remainder rescaled by one power of 2^64 so that its leading coefficient
+  // lies in [1e-30, 1e30] when it can; returns the remainder degree.
+  ORV_NO_EXPORT static int ScaledNegatedRemainder(double scale, double* numerator, int numeratorDegree,
+                                                  double* denominator, int denominatorDegree, double divisor,
+                                                  double* output, double tolerance);
+  // Sequence builders for p of degree n >= 1 with p[0] != 0: entry 0 is p,
+  // entry 1 its derivative, then the negated remainders (Sturm) or the signed
+  // subresultants (Sturm-Habicht). coefficients needs SturmStorageSize(n) or
+  // HabichtStorageSize(n) doubles, degrees and offsets n + 1 ints each.
+  // Return the number of entries.
+  ORV_NO_EXPORT static int BuildSturmSequence(double* p, int n, double* coefficients, int* degrees, int* offsets,
+                                              double tolerance);
+  ORV_NO_EXPORT static int BuildHabichtSequence(double* p, int n, double* coefficients, int* degrees,
+                                                int* offsets, double tolerance);
+  // Coefficient storage of the builders: (n + 2)(n + 1)/2 covers the Sturm
+  // chain; the Habicht construction also stages a numerator of up to n + 1
+  // values after the newest entry and, at a degree gap, a scaled copy of the
+  // gapped entry, which needs at most n more (see sequences.cpp).
+  ORV_NO_EXPORT static int SturmStorageSize(int n);
+  ORV_NO_EXPORT static int HabichtStorageSize(int n);
+  // Sign variations of the sequence at x, zeros skipped. leadingSign (may be
+  // null) receives the sign of entry 0 at x: 0 when |value| < 2.2250738585072014e-307.
+  ORV_NO_EXPORT static int CountSignVariations(double* coefficients, int* degrees, int* offsets, int count,
+                                               double x, int* leadingSign);
+  // The common solve behind the six public overloads.
+  ORV_NO_EXPORT static int SequenceBisectionSolve(double* coeffs, int degree, double* interval, double* roots,
+                                                  double tolerance, int endFlags, bool squareFree,
+                                                  bool useHabicht);
+  // Rows r = 1 ... n of p^(r) / r! from row 0 = p (degree n), stored back to
+  // back, row r holding n - r + 1 coefficients.
+  ORV_NO_EXPORT static void BuildDerivativeTable(double* table, int n);
+  // Sign variations of the table's rows evaluated at x; 0 when n < 0.
+  ORV_NO_EXPORT static int CountDerivativeSignVariations(double* table, int n, double x);
 };
 
 #endif  // ORV_POLYNOMIAL_SOLVERS_H
