@@ -193,7 +193,7 @@ class ORV_EXPORT PolynomialSolversUnivariate {
   /// proves that the polynomial has no root in (r - tolerance, r]. Candidates
   /// with |r| < tolerance are always kept (the test polynomial has its
   /// factors x divided out). Returns the number kept, the first entries of
-  /// roots in ascending order; the entries beyond it are unspecified.
+  /// roots in ascending order; the entries beyond it hold no meaning.
   /// rootCount <= 0 returns 0 with roots untouched; degree < 0 reads no
   /// coefficient and acts as the zero polynomial (every candidate at least
   /// tolerance away from 0 is dropped). coeffs is read only. Allocates its

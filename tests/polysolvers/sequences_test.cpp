@@ -211,7 +211,7 @@ TEST(Sequences, HabichtStorageCoversEveryWrite) {
   std::mt19937 gen(99);
   std::uniform_real_distribution<double> u(-2.0, 2.0);
   int worstSlack = 1 << 30;
-  bool designSizeOverrun = false;
+  bool chainSizeOverrun = false;
   for (int n = 1; n <= 24; ++n) {
     std::vector<std::vector<double>> polys;
     std::vector<double> dense(n + 1);
@@ -245,7 +245,7 @@ TEST(Sequences, HabichtStorageCoversEveryWrite) {
       const int size = I::HabichtSize(n);
       ASSERT_LE(used, size) << "degree " << n;
       worstSlack = std::min(worstSlack, size - used);
-      if (used > (n + 2) * (n + 1) / 2 + 2) designSizeOverrun = true;
+      if (used > (n + 2) * (n + 1) / 2 + 2) chainSizeOverrun = true;
       int sturmUsed = 0;
       Build(p, false, 64, &sturmUsed);
       ASSERT_LE(sturmUsed, I::SturmSize(n)) << "degree " << n;
@@ -254,7 +254,7 @@ TEST(Sequences, HabichtStorageCoversEveryWrite) {
   EXPECT_GE(worstSlack, 0);
   // The chain's size alone is not enough at low degrees with gaps (x^4 + x + 1
   // needs 18 slots, the chain 17), which is why the Habicht storage is larger.
-  EXPECT_TRUE(designSizeOverrun);
+  EXPECT_TRUE(chainSizeOverrun);
   int used = 0;
   Build({1, 0, 0, 1, 1}, true, 64, &used);
   EXPECT_EQ(used, 18);
