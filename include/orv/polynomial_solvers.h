@@ -51,9 +51,10 @@ class ORV_EXPORT PolynomialSolversUnivariate {
   /// it, and calls on other threads never touch it. Do not free it.
   static double* SolveLinear(double a, double b);
 
-  /// Real roots of a*x^2 + b*x + c, cancellation-free: *x1 is the root of
-  /// larger magnitude, *x2 = c / (that quotient), so *x1 is not necessarily
-  /// the smaller one. Returns 2, or 1 when the two roots are exactly equal
+  /// Real roots of a*x^2 + b*x + c, cancellation-free: with
+  /// q = -(b + sign(b) * sqrt(b^2 - 4ac)) / 2, *x1 = q / a is the root of
+  /// larger magnitude and *x2 = c / q the other (+0.0 when q = 0), so *x1 is
+  /// not necessarily the smaller one. Returns 2, or 1 when the two roots are exactly equal
   /// (a double root), -2 for complex roots (x1, x2 untouched, *count = 0).
   /// a = 0 falls back to the linear equation b*x + c (x2 untouched).
   static int SolveQuadratic(double a, double b, double c, double* x1, double* x2, int* count);
@@ -93,7 +94,7 @@ class ORV_EXPORT PolynomialSolversUnivariate {
   /// roots and multiplicities need room for 3 entries. Returns 1, 2 or 3, the
   /// number of distinct real roots written (a real cubic always has one). The
   /// arccosine argument of the three-real-roots case is clamped to [-1, 1].
-  /// Pure and re-entrant.
+  /// NaN coefficients give NaN roots. Pure and re-entrant.
   static int TartagliaCardanSolve(double* coeffs, double* roots, int* multiplicities, double tolerance);
 
   /// Real roots of the monic quartic
@@ -125,8 +126,10 @@ class ORV_EXPORT PolynomialSolversUnivariate {
   /// more runs no iteration: the factor is then x^2 (r = s = 0) and the
   /// polynomial is deflated by it. Returns 0 and changes nothing when degree
   /// < 1, when |coeffs[0]| < 2.2250738585072014e-307, or when tolerance is not
-  /// positive (zero or a NaN would never be reached and could loop forever);
-  /// NaN or infinite coefficients end the iteration at once.
+  /// positive (rounded steps may never reach a zero tolerance, and relaxing
+  /// it fourfold keeps it zero; a negative or NaN one even less), so that the
+  /// call always ends. NaN or infinite coefficients make the Newton steps
+  /// NaN, which ends the iteration.
   ///
   /// Random restarts draw values 0 ... 32767 from the standard rand(), which
   /// is neither seeded nor reset here: results depend on other users of
@@ -169,8 +172,10 @@ class ORV_EXPORT PolynomialSolversUnivariate {
   // built, so p and 2^k * p give the same roots. When a bound is itself a
   // root, it is moved past the root (outward when its flag is set, inward
   // otherwise) by a window widened in steps; if that window cannot be made
-  // valid within 2 * degree + 64 steps, the solve goes on as if the bound were
-  // not a root. Every loop of the solve is bounded.
+  // valid within 2n + 64 steps (n the degree once the factors x are divided
+  // out), the solve goes on as if the bound were not a root. Every loop of
+  // the solve is bounded: an isolation step that leaves its subinterval
+  // unchanged twice in a row finishes that subinterval.
   //
   // All working memory is allocated per call and released before returning;
   // re-entrant, apart from reading DivisionTolerance without synchronisation.
