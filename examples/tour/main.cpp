@@ -16,9 +16,9 @@ int main() {
 
   TourCurveTracer();
 
-  // tour section: polynomial closed forms
+  TourPolynomialClosedForms();
 
-  // tour section: polynomial isolation
+  TourPolynomialIsolation();
 
   TourJenkinsTraub();
 

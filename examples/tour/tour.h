@@ -12,9 +12,9 @@ void TourFunctionSolver();
 
 void TourCurveTracer();
 
-// tour section: polynomial closed forms
+void TourPolynomialClosedForms();
 
-// tour section: polynomial isolation
+void TourPolynomialIsolation();
 
 void TourJenkinsTraub();
 

@@ -29,7 +29,181 @@ class ORV_EXPORT PolynomialSolversUnivariate {
 
   // ---- closed forms, monic solvers, Lin-Bairstow ----
 
+  // Closed forms for degrees 1 to 3. They compare with exact zero, take no
+  // tolerance and do not read DivisionTolerance. Return values:
+  //   3, 2, 1  number of distinct real roots written;
+  //   0        the equation reduced to a non-zero constant (the array form of
+  //            SolveQuadratic also returns 0 when there is no real root);
+  //   -1       every x solves it: all coefficients are zero;
+  //   -2       SolveQuadratic (scalar form): two complex roots, none written;
+  //   -3       SolveCubic (scalar form): one real root and a complex pair.
+  // Out-pointers must be valid; an output that a path does not write is left
+  // as it was. NaN coefficients give NaN roots or the 0/-2 codes; nothing
+  // traps.
+
+  /// Solves a*x + b = 0. a = 0: *count = 0, returns -1 when b = 0 and 0
+  /// otherwise, x untouched. Else *x = -(b / a), *count = 1, returns 1.
+  static int SolveLinear(double a, double b, double* x, int* count);
+
+  /// SolveLinear with its results in a record of three doubles: count, root,
+  /// status. The record belongs to the library and is thread-local: the
+  /// address is the same for every call on one thread, each call overwrites
+  /// it, and calls on other threads never touch it. Do not free it.
+  static double* SolveLinear(double a, double b);
+
+  /// Real roots of a*x^2 + b*x + c, cancellation-free: with
+  /// q = -(b + sign(b) * sqrt(b^2 - 4ac)) / 2, *x1 = q / a is the root of
+  /// larger magnitude and *x2 = c / q the other (+0.0 when q = 0), so *x1 is
+  /// not necessarily the smaller one. Returns 2, or 1 when the two roots are exactly equal
+  /// (a double root), -2 for complex roots (x1, x2 untouched, *count = 0).
+  /// a = 0 falls back to the linear equation b*x + c (x2 untouched).
+  static int SolveQuadratic(double a, double b, double c, double* x1, double* x2, int* count);
+
+  /// Real roots of coeffs[0]*x^2 + coeffs[1]*x + coeffs[2] by the textbook
+  /// formula, with the multiplicity of each. roots and multiplicities need
+  /// room for 2 entries. Returns 2 (roots ascending when coeffs[0] > 0), 1 (a
+  /// double root with multiplicity 2, or the root of the linear case with
+  /// multiplicity 1), 0 for no real root or a non-zero constant, -1 when all
+  /// coefficients are zero; 0 and -1 write nothing.
+  static int SolveQuadratic(double* coeffs, double* roots, int* multiplicities);
+
+  /// The scalar SolveQuadratic with its results in a thread-local record of
+  /// four doubles: count, x1, x2, status (x1 and x2 read 0 when unwritten).
+  /// Same ownership and threading rules as the record of SolveLinear.
+  static double* SolveQuadratic(double a, double b, double c);
+
+  /// Roots of a*x^3 + b*x^2 + c*x + d by Cardano's formulas, in trigonometric
+  /// form when all three roots are real. Returns the number of distinct real
+  /// roots (1 to 3, unsorted, the distinct ones first), or -3 with *x1 the real
+  /// root and *x2 +- i*(*x3) the complex pair (x3 may be negative). a = 0
+  /// returns SolveQuadratic(b, c, d, x1, x2, count) with x3 untouched. The
+  /// cosine argument of the trigonometric form is clamped to [-1, 1], so
+  /// rounding never turns three real roots into NaNs.
+  static int SolveCubic(double a, double b, double c, double d, double* x1, double* x2, double* x3,
+                        int* count);
+
+  /// The scalar SolveCubic with its results in a thread-local record of five
+  /// doubles: count, x1, x2, x3, status (unwritten roots read 0). Same
+  /// ownership and threading rules as the record of SolveLinear.
+  static double* SolveCubic(double a, double b, double c, double d);
+
+  /// Real roots of the monic cubic x^3 + coeffs[0]*x^2 + coeffs[1]*x + coeffs[2]
+  /// with their multiplicities. Every coefficient, discriminant or
+  /// intermediate value v with -tolerance <= v <= tolerance counts as zero, so
+  /// that nearly multiple roots are reported once with their multiplicity.
+  /// roots and multiplicities need room for 3 entries. Returns 1, 2 or 3, the
+  /// number of distinct real roots written (a real cubic always has one). The
+  /// arccosine argument of the three-real-roots case is clamped to [-1, 1].
+  /// NaN coefficients give NaN roots. Pure and re-entrant.
+  static int TartagliaCardanSolve(double* coeffs, double* roots, int* multiplicities, double tolerance);
+
+  /// Real roots of the monic quartic
+  /// x^4 + coeffs[0]*x^3 + coeffs[1]*x^2 + coeffs[2]*x + coeffs[3] with their
+  /// multiplicities, through the depressed quartic and a resolvent cubic;
+  /// values v with -tolerance <= v <= tolerance count as zero. roots and
+  /// multiplicities need room for 4 entries. Returns 0 to 4. The roots are
+  /// ascending on the resolvent path; the paths for a zero root or an even
+  /// quartic return them unsorted (a zero root last). Complex roots are not
+  /// reported, and no root is ever reported that is not finite: when the
+  /// resolvent solve yields no positive root although the cubic term of the
+  /// depressed quartic is non-zero, the positive resolvent root (which then
+  /// always exists) is found by bisection; roots that overflow, or that come
+  /// from NaN input, are dropped. Pure and re-entrant.
+  static int FerrariSolve(double* coeffs, double* roots, int* multiplicities, double tolerance);
+
+  /// Real roots of coeffs[0]*x^degree + ... + coeffs[degree] by Lin-Bairstow
+  /// iteration: quadratic factors x^2 + r*x + s are extracted one by one by
+  /// Newton steps on (r, s) until |dr| + |ds| <= tolerance, each factor and the
+  /// last linear or quadratic remainder is solved in closed form, and the
+  /// real roots are written to roots (room for `degree` entries) unsorted, a
+  /// double root twice. Returns their number.
+  ///
+  /// coeffs is the working array and is changed in place: on return it holds
+  /// the leading coefficient 1.0 (if a factor was extracted), the remainder
+  /// and the (r, s) pairs of the factors; pass a copy to keep the polynomial.
+  /// tolerance is relaxed fourfold after every 200th iteration of a factor and
+  /// the caller finds the relaxed value in its variable. A tolerance of 1 or
+  /// more runs no iteration: the factor is then x^2 (r = s = 0) and the
+  /// polynomial is deflated by it. Returns 0 and changes nothing when degree
+  /// < 1, when |coeffs[0]| < 2.2250738585072014e-307, or when tolerance is not
+  /// positive (rounded steps may never reach a zero tolerance, and relaxing
+  /// it fourfold keeps it zero; a negative or NaN one even less), so that the
+  /// call always ends. NaN or infinite coefficients make the Newton steps
+  /// NaN, which ends the iteration.
+  ///
+  /// Random restarts draw values 0 ... 32767 from the standard rand(), which
+  /// is neither seeded nor reset here: results depend on other users of
+  /// rand() in the process, and concurrent calls interleave its sequence.
+  static int LinBairstowSolve(double* coeffs, int degree, double* roots, double& tolerance);
+
   // ---- sequences, bisection isolation, root filtering ----
+
+  // Bisection isolation of the distinct real roots in an interval.
+  //
+  // The roots are counted with a Sturm sequence (SturmBisectionSolve) or a
+  // Sturm-Habicht sequence (HabichtBisectionSolve) of the polynomial
+  // coeffs[0]*x^degree + ... + coeffs[degree], each root is isolated in its
+  // own subinterval by bisection on sign-variation counts and refined, and the
+  // roots are written to roots in ascending order, each once whatever its
+  // multiplicity. Each root is reported as the upper end of a final
+  // subinterval no wider than tolerance (unless bisection runs out of
+  // representable midpoints). A root at x = 0 of any multiplicity is divided
+  // out first and reported as the last entry, whether or not 0 lies in the
+  // interval. The remainders of the sequence treat a coefficient as zero by
+  // the relative test of DivisionTolerance, read at the start of the call.
+  //
+  // interval: {lower, upper}, read only. endFlags: bit value 1 counts a root
+  // lying on the lower bound, bit value 2 one lying on the upper bound (0:
+  // both open; other bits ignored). squareFree: when the sequence shows
+  // multiple roots, the polynomial is first divided by its common factor with
+  // its derivative and the quotient is solved, which gives multiple roots to
+  // the full tolerance.
+  //
+  // roots needs room for `degree` entries (at least one); it also serves as
+  // working storage during the call. Returns the number of roots written; 0
+  // when the interval holds none (roots[0] is then set to 0); -1 with roots
+  // untouched for invalid input: degree < 1, tolerance not > 0 (NaN
+  // included), |coeffs[0]| < 2.2250738585072014e-307, any coefficient NaN or
+  // infinite, a bound NaN or infinite, or interval[0] + tolerance >
+  // interval[1]. coeffs is read only, the degree being checked before any
+  // coefficient is read.
+  //
+  // The polynomial is scaled by a power of two (exact) before its sequence is
+  // built, so p and 2^k * p give the same roots. When a bound is itself a
+  // root, it is moved past the root (outward when its flag is set, inward
+  // otherwise) by a window widened in steps; if that window cannot be made
+  // valid within 2n + 64 steps (n the degree once the factors x are divided
+  // out), the solve goes on as if the bound were not a root. Every loop of
+  // the solve is bounded: an isolation step that leaves its subinterval
+  // unchanged twice in a row finishes that subinterval.
+  //
+  // All working memory is allocated per call and released before returning;
+  // re-entrant, apart from reading DivisionTolerance without synchronisation.
+  static int SturmBisectionSolve(double* coeffs, int degree, double* interval, double* roots, double tolerance);
+  static int SturmBisectionSolve(double* coeffs, int degree, double* interval, double* roots, double tolerance,
+                                 int endFlags);
+  static int SturmBisectionSolve(double* coeffs, int degree, double* interval, double* roots, double tolerance,
+                                 int endFlags, bool squareFree);
+  static int HabichtBisectionSolve(double* coeffs, int degree, double* interval, double* roots,
+                                   double tolerance);
+  static int HabichtBisectionSolve(double* coeffs, int degree, double* interval, double* roots,
+                                   double tolerance, int endFlags);
+  static int HabichtBisectionSolve(double* coeffs, int degree, double* interval, double* roots,
+                                   double tolerance, int endFlags, bool squareFree);
+
+  /// Cleans a list of candidate real roots of coeffs[0]*x^degree + ... +
+  /// coeffs[degree] in place: sorts roots[0 ... rootCount - 1] ascending,
+  /// drops every candidate that lies less than tolerance above the previous
+  /// kept one, and drops every candidate r for which the Budan-Fourier count
+  /// proves that the polynomial has no root in (r - tolerance, r]. Candidates
+  /// with |r| < tolerance are always kept (the test polynomial has its
+  /// factors x divided out). Returns the number kept, the first entries of
+  /// roots in ascending order; the entries beyond it hold no meaning.
+  /// rootCount <= 0 returns 0 with roots untouched; degree < 0 reads no
+  /// coefficient and acts as the zero polynomial (every candidate at least
+  /// tolerance away from 0 is dropped). coeffs is read only. Allocates its
+  /// derivative table per call; re-entrant.
+  static int FilterRoots(double* coeffs, int degree, double* roots, int rootCount, double tolerance);
 
  protected:
   /// Relative tolerance of polynomial division: a remainder coefficient whose
@@ -45,6 +219,61 @@ class ORV_EXPORT PolynomialSolversUnivariate {
   // ---- private helpers: closed forms, monic solvers, Lin-Bairstow ----
 
   // ---- private helpers: sequences, bisection isolation, root filtering ----
+
+  // The library's own tests inspect the sequence builders directly.
+  friend class PolynomialSolversUnivariateInternals;
+
+  // Polynomials are descending coefficient arrays; degree -1 is the zero
+  // polynomial. A remainder coefficient a - s (a from the numerator, s the sum
+  // of products subtracted from it) counts as zero when |a - s| < 2.2250738585072014e-307
+  // or |a - s| <= tolerance * max(|a|, |s|); it is then stored as 0.0.
+
+  // Quotient and remainder of numerator / denominator; returns the remainder
+  // degree. quotient needs numeratorDegree - denominatorDegree + 1 values (1
+  // when that is below 1), remainder denominatorDegree values (numeratorDegree
+  // + 1 when the numerator has the lower degree).
+  ORV_NO_EXPORT static int DividePolynomials(double* numerator, int numeratorDegree, double* denominator,
+                                             int denominatorDegree, double* quotient, double* remainder,
+                                             double tolerance);
+  // Writes -rem(numerator, denominator) as denominatorDegree values (the
+  // numerator itself when it has the lower degree); returns its degree.
+  ORV_NO_EXPORT static int NegatedRemainder(double* numerator, int numeratorDegree, double* denominator,
+                                            int denominatorDegree, double* remainder, double tolerance);
+  // Stages scale * numerator in output (numeratorDegree + 1 values), then
+  // overwrites its front with -rem(staged, denominator) / divisor, the whole
+  // remainder rescaled by one power of 2^64 so that its leading coefficient
+  // lies in [1e-30, 1e30] when it can; returns the remainder degree.
+  ORV_NO_EXPORT static int ScaledNegatedRemainder(double scale, double* numerator, int numeratorDegree,
+                                                  double* denominator, int denominatorDegree, double divisor,
+                                                  double* output, double tolerance);
+  // Sequence builders for p of degree n >= 1 with p[0] != 0: entry 0 is p,
+  // entry 1 its derivative, then the negated remainders (Sturm) or the signed
+  // subresultants (Sturm-Habicht). coefficients needs SturmStorageSize(n) or
+  // HabichtStorageSize(n) doubles, degrees and offsets n + 1 ints each.
+  // Return the number of entries.
+  ORV_NO_EXPORT static int BuildSturmSequence(double* p, int n, double* coefficients, int* degrees, int* offsets,
+                                              double tolerance);
+  ORV_NO_EXPORT static int BuildHabichtSequence(double* p, int n, double* coefficients, int* degrees,
+                                                int* offsets, double tolerance);
+  // Coefficient storage of the builders: (n + 2)(n + 1)/2 covers the Sturm
+  // chain; the Habicht construction also stages a numerator of up to n + 1
+  // values after the newest entry and, at a degree gap, a scaled copy of the
+  // gapped entry, which needs at most n more (see sequences.cpp).
+  ORV_NO_EXPORT static int SturmStorageSize(int n);
+  ORV_NO_EXPORT static int HabichtStorageSize(int n);
+  // Sign variations of the sequence at x, zeros skipped. leadingSign (may be
+  // null) receives the sign of entry 0 at x: 0 when |value| < 2.2250738585072014e-307.
+  ORV_NO_EXPORT static int CountSignVariations(double* coefficients, int* degrees, int* offsets, int count,
+                                               double x, int* leadingSign);
+  // The common solve behind the six public overloads.
+  ORV_NO_EXPORT static int SequenceBisectionSolve(double* coeffs, int degree, double* interval, double* roots,
+                                                  double tolerance, int endFlags, bool squareFree,
+                                                  bool useHabicht);
+  // Rows r = 1 ... n of p^(r) / r! from row 0 = p (degree n), stored back to
+  // back, row r holding n - r + 1 coefficients.
+  ORV_NO_EXPORT static void BuildDerivativeTable(double* table, int n);
+  // Sign variations of the table's rows evaluated at x; 0 when n < 0.
+  ORV_NO_EXPORT static int CountDerivativeSignVariations(double* table, int n, double x);
 };
 
 #endif  // ORV_POLYNOMIAL_SOLVERS_H
