@@ -41,6 +41,9 @@ void ScalePolynomial(double* p, int nn) {
 // constant term): the positive zero of the Cauchy polynomial
 // |p[0]| z^n + ... + |p[n-1]| z - |p[n]|, found roughly from above and then
 // by Newton's method to 0.5 %.
+// Cap on the Newton steps of the bound; see ZeroModulusBound.
+constexpr int kBoundNewtonSteps = 100;
+
 double ZeroModulusBound(const double* p, int n) {
   double pt[kJenkinsTraubMaxDegree + 1];
   for (int i = 0; i < n; ++i) pt[i] = std::fabs(p[i]);
@@ -65,8 +68,13 @@ double ZeroModulusBound(const double* p, int n) {
   }
   // Newton's method from the right of the zero of a polynomial that is
   // increasing and convex on z > 0: the iterates decrease monotonically.
+  // Among subnormal numbers rounding can break that: with a constant term of
+  // 2^-1074 a step can land on 0 and the next one back on 2^-1074, forever.
+  // A step that would leave the positive axis ends the iteration at the last
+  // positive iterate, and the count is capped far above what the quadratic
+  // convergence from within a factor of ten ever needs.
   double dx = x;
-  while (std::fabs(dx / x) > 0.005) {
+  for (int iter = 0; iter < kBoundNewtonSteps && std::fabs(dx / x) > 0.005; ++iter) {
     double ff = pt[0];
     double df = ff;
     for (int i = 1; i < n; ++i) {
@@ -75,7 +83,9 @@ double ZeroModulusBound(const double* p, int n) {
     }
     ff = ff * x + pt[n];
     dx = ff / df;
-    x = x - dx;
+    const double next = x - dx;
+    if (!(next > 0.0)) break;
+    x = next;
   }
   return x;
 }

@@ -531,6 +531,32 @@ TEST(Rpoly, BadInputEndsWithinBounds) {
   }
 }
 
+TEST(Rpoly, SubnormalConstantTermEnds) {
+  // A constant term of 2^-1074 sits below the scaling window; the Newton
+  // iteration of the zero-modulus bound then bounced between 0 and 2^-1074
+  // for ever. Every zero of these polynomials other than the tiny one has a
+  // modulus of order one, and the call must end with a count in range.
+  const double tiny = 4.9406564584124654e-324;
+  double roots[8];
+  for (double& r : roots) r = kSentinel;
+  const int q = orv::solveQuartic(-77.3046875, 49, 1, -1.85546875, tiny, 0, roots);
+  EXPECT_GE(q, -1);
+  EXPECT_LE(q, 4);
+  for (int i = std::max(q, 0); i < 8; ++i) EXPECT_EQ(roots[i], kSentinel);
+  for (int degree = 1; degree <= 10; ++degree) {
+    SCOPED_TRACE(degree);
+    std::vector<double> p(degree + 1, 0.0);
+    p[0] = 1.0;
+    p[degree - 1] = degree > 1 ? -1.85546875 : 1.0;
+    p[degree] = tiny;
+    std::vector<double> r(degree + 2, kSentinel);
+    const int n = orv::rpoly(p.data(), degree, r.data());
+    EXPECT_GE(n, -1);
+    EXPECT_LE(n, degree);
+    for (int i = std::max(n, 0); i < degree + 2; ++i) EXPECT_EQ(r[i], kSentinel);
+  }
+}
+
 TEST(Rpoly, ExtremeMagnitudesAreScaledNotLost) {
   // (x-1)(x-2)(x-3)(x^2+1) with coefficients near the ends of the exponent range.
   const std::vector<double> base = FromRoots({{1, 0, 1}, {2, 0, 1}, {3, 0, 1}, {0, 1, 1}});
