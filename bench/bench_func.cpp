@@ -14,10 +14,18 @@
 // finds every sign-change root of the data set: the best case for that
 // loop, since a user would have to know the root spacing to choose it.
 //
-// orv is run both ways the header describes: one solve over the whole
-// interval, and the recommended use, the interval split into equal pieces
-// over which f turns at most a few times (roots on a shared end of two
-// pieces are joined, as a host does). Shared piece ends are evaluated once.
+// orv is run both ways its header describes: the recommended use, the
+// interval split into equal pieces over which f turns at most a few times
+// (roots on a shared end of two pieces are joined, as a host does; shared
+// piece ends are evaluated once), and one solve over the whole interval.
+// The number of pieces matters: J0 in quarter periods is the headline "orv",
+// beside half periods and one solve; the built sets in pieces of 0.5, beside
+// pieces of 1 and one solve. The JSON counter end_evals counts evaluations
+// requested exactly at an end of the bracket the solver passed: the Newton
+// iteration of the root refinement, clamped to its bracket, can bounce
+// between the two ends (or an end and one interior point) until its step
+// limit sends it to bisection, which is where long pieces spend their
+// evaluations.
 #define ORV_BENCH_COUNT_ALLOCATIONS
 #include <memory>
 #include <string>
@@ -118,7 +126,6 @@ class RootsFn : public Fn {
     }
     return p;
   }
-  const std::vector<Root>& Roots() const { return roots_; }
 
  private:
   std::vector<Root> roots_;
