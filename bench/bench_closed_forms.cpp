@@ -8,6 +8,8 @@
 // once over the whole set, outside the timed loop.
 #define ORV_BENCH_COUNT_ALLOCATIONS
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "bench_common.h"
 #include "orv/polynomial_solvers.h"
