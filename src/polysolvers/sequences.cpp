@@ -270,19 +270,23 @@ int PolynomialSolversUnivariate::BuildHabichtSequence(double* p, int n, double* 
 
 int PolynomialSolversUnivariate::CountSignVariations(double* coefficients, int* degrees, int* offsets, int count,
                                                      double x, int* leadingSign) {
+  // The running sign is that of the last value that carried one: a value of
+  // exactly zero is skipped, a value of the opposite sign counts a variation
+  // and takes over, and a NaN (which compares neither way) keeps the running
+  // sign but, as the first value with any sign, sets it to +1. The signs of
+  // neighbouring entries follow no pattern, so the count is formed without
+  // branches on them, which a processor could not predict.
   int variations = 0;
-  double sign = 0.0;
+  int sign = 0;
   for (int j = 0; j < count; ++j) {
     const double v = degrees[j] < 0 ? 0.0 : Horner(coefficients + offsets[j], degrees[j], x);
     if (j == 0 && leadingSign != nullptr) {
       *leadingSign = std::fabs(v) < kTinyMagnitude ? 0 : (v > 0.0 ? 1 : -1);
     }
-    if (v == 0.0) continue;  // exact zeros carry no sign
-    if (sign * v < 0.0) {
-      ++variations;
-      sign = -sign;
-    }
-    if (sign == 0.0) sign = v < 0.0 ? -1.0 : 1.0;
+    const int vs = static_cast<int>(v > 0.0) - static_cast<int>(v < 0.0);  // 0 for zero and NaN
+    variations += static_cast<int>(sign * vs < 0);
+    const int nanFirst = static_cast<int>(v != v) & static_cast<int>(sign == 0);
+    sign = vs != 0 ? vs : (nanFirst != 0 ? 1 : sign);
   }
   return variations;
 }

@@ -1,0 +1,186 @@
+// peers: GSL
+// Real roots in an interval: SturmBisectionSolve and HabichtBisectionSolve
+// beside the routes a user would take otherwise, all zeros by rpoly or by
+// GSL's companion-matrix solve, keeping the real ones inside the interval.
+// Polynomials of degree 4 to 10 are built with fixed seeds from known roots:
+// real roots mixed with complex pairs, and at degree 10 a set of 300 with one
+// close pair of real roots, where a companion solver may return the pair as
+// complex zeros and the count goes wrong.
+#define ORV_BENCH_COUNT_ALLOCATIONS
+#include <string>
+
+#include "bench_common.h"
+#include "orv/polynomial_solvers.h"
+#include "orv/rpoly.h"
+
+#if ORV_HAVE_GSL
+#include <gsl/gsl_poly.h>
+#endif
+
+namespace {
+
+// Every solve looks for the real roots in [kLo, kHi]; the roots are drawn in a
+// wider range, so that some lie outside it, but never within kMargin of a
+// bound (a root on a bound is a different question).
+constexpr double kLo = -2.0;
+constexpr double kHi = 2.0;
+constexpr double kMargin = 0.02;
+
+// The bisection tolerance: the width of the final subinterval of each root,
+// chosen to match the accuracy the all-zeros solvers reach on these sets.
+constexpr double kTolerance = 1e-12;
+
+// The sets: kind 0 mixes real roots with complex pairs (kMixedSets per
+// degree); kinds 1 and 2 hold kPairSets polynomials of degree 10 with one close
+// pair of real roots, separations log-uniform in [1e-3, 1e-2] (kind 1) or in
+// [1e-5, 1e-3] (kind 2, "tight").
+enum Kind { kMixed = 0, kPair = 1, kTightPair = 2 };
+constexpr double kPairMin[3] = {0, 1e-3, 1e-5};
+constexpr double kPairMax[3] = {0, 1e-2, 1e-3};
+constexpr int kPairSets = 300;
+constexpr int kMixedSets = 64;
+
+struct Problem {
+  std::vector<double> desc;  // descending powers
+  std::vector<double> real;  // the known real roots inside [kLo, kHi]
+  double match;              // a found root within this of a known one matches it
+};
+
+bool Clear(double r) { return std::fabs(r - kLo) > kMargin && std::fabs(r - kHi) > kMargin; }
+
+// Degree d: a random number of complex pairs (real part in [-3, 3],
+// imaginary part in [0.3, 2]), the rest real roots in [-3, 3] at least 0.1
+// apart; for the pair kinds, one pair of real roots c, c + delta inside the
+// interval takes two of the real slots, and a found root matches a known one
+// only within delta / 4, so that one root for the pair is a count error.
+std::vector<Problem> Make(int d, Kind kind) {
+  std::mt19937 rng(500 + 10 * d + kind);
+  std::uniform_real_distribution<double> u(-3, 3), in(kLo + 0.1, kHi - 0.1), im(0.3, 2.0),
+      logDelta(std::log10(kind ? kPairMin[kind] : 1.0), std::log10(kind ? kPairMax[kind] : 10.0));
+  std::vector<Problem> ps(kind ? kPairSets : kMixedSets);
+  for (auto& p : ps) {
+    std::vector<double> all;
+    std::vector<std::complex<double>> pairs;
+    p.match = 0.05;
+    if (kind != kMixed) {
+      const double c = in(rng), delta = std::pow(10.0, logDelta(rng));
+      all = {c, c + delta};
+      p.match = delta / 4;
+    }
+    const int free = d - static_cast<int>(all.size());
+    const int npairs = free >= 2 ? static_cast<int>(rng() % (free / 2 + 1)) : 0;
+    for (int i = 0; i < npairs; ++i) pairs.emplace_back(u(rng), im(rng));
+    while (static_cast<int>(all.size() + 2 * pairs.size()) < d) {
+      const double r = u(rng);
+      bool far = Clear(r);
+      for (double q : all) far = far && std::fabs(q - r) > 0.1;
+      if (far) all.push_back(r);
+    }
+    for (double r : all)
+      if (r > kLo && r < kHi) p.real.push_back(r);
+    p.desc = orv_bench::PolyFromRoots(all, pairs, 1.0 + (rng() % 4));
+  }
+  return ps;
+}
+
+const std::vector<Problem>& Set(int d, Kind kind) {
+  static std::vector<Problem> sets[3][11];
+  auto& s = sets[kind][d];
+  if (s.empty()) s = Make(d, kind);
+  return s;
+}
+
+// Accuracy once over the whole set, then the timed loop cycling through it.
+template <class Solve>
+void Run(benchmark::State& state, int d, Kind kind, Solve solve) {
+  const auto& ps = Set(d, kind);
+  orv_bench::Accuracy acc;
+  std::vector<double> found;
+  found.reserve(16);
+  for (const auto& p : ps) {
+    found.clear();
+    solve(p, found);
+    orv_bench::Compare(p.real, found, p.match, acc);
+  }
+  size_t s = 0;
+  orv_bench::AllocationProbe probe;
+  for (auto _ : state) {
+    found.clear();
+    solve(ps[s], found);
+    benchmark::DoNotOptimize(found.data());
+    benchmark::ClobberMemory();
+    s = s + 1 == ps.size() ? 0 : s + 1;
+  }
+  probe.Report(state);
+  orv_bench::Report(state, acc);
+}
+
+// The bisection solvers with the given division tolerance (the process-wide
+// setting, restored afterwards; 1e-08 is its value at load).
+void Bisection(benchmark::State& state, int d, Kind kind, bool habicht, double divisionTolerance) {
+  const double saved = PolynomialSolversUnivariate::GetDivisionTolerance();
+  PolynomialSolversUnivariate::SetDivisionTolerance(divisionTolerance);
+  Run(state, d, kind, [d, habicht](const Problem& p, std::vector<double>& found) {
+    double interval[2] = {kLo, kHi}, roots[10];
+    double* c = const_cast<double*>(p.desc.data());
+    const int n = habicht ? PolynomialSolversUnivariate::HabichtBisectionSolve(c, d, interval, roots, kTolerance)
+                          : PolynomialSolversUnivariate::SturmBisectionSolve(c, d, interval, roots, kTolerance);
+    if (n > 0) found.insert(found.end(), roots, roots + n);
+  });
+  PolynomialSolversUnivariate::SetDivisionTolerance(saved);
+}
+
+// rpoly's real zeros (imaginary part exactly zero) inside the interval.
+void Rpoly(benchmark::State& state, int d, Kind kind) {
+  Run(state, d, kind, [d](const Problem& p, std::vector<double>& found) {
+    double roots[10];
+    const int n = orv::rpoly(const_cast<double*>(p.desc.data()), d, roots);
+    for (int i = 0; i < n; ++i)
+      if (roots[i] >= kLo && roots[i] <= kHi) found.push_back(roots[i]);
+  });
+}
+
+#if ORV_HAVE_GSL
+// GSL's companion solve with a workspace made once; a zero counts as real when
+// its imaginary part is below 1e-10 of its modulus (or of 1).
+void Gsl(benchmark::State& state, int d, Kind kind) {
+  gsl_poly_complex_workspace* w = gsl_poly_complex_workspace_alloc(d + 1);
+  Run(state, d, kind, [d, w](const Problem& p, std::vector<double>& found) {
+    double asc[11], z[20];
+    for (int i = 0; i <= d; ++i) asc[i] = p.desc[d - i];
+    if (gsl_poly_complex_solve(asc, d + 1, w, z) != 0) return;
+    for (int i = 0; i < d; ++i)
+      if (std::fabs(z[2 * i + 1]) <= 1e-10 * std::max(1.0, std::fabs(z[2 * i])) && z[2 * i] >= kLo &&
+          z[2 * i] <= kHi)
+        found.push_back(z[2 * i]);
+  });
+  gsl_poly_complex_workspace_free(w);
+}
+#endif
+
+// Each orv family is its own case, with the same peers beside it.
+void RegisterCase(const std::string& name, bool habicht, double divisionTolerance, int d, Kind kind) {
+  benchmark::RegisterBenchmark((name + "/orv").c_str(), Bisection, d, kind, habicht, divisionTolerance);
+  benchmark::RegisterBenchmark((name + "/rpoly").c_str(), Rpoly, d, kind);
+#if ORV_HAVE_GSL
+  benchmark::RegisterBenchmark((name + "/gsl_companion").c_str(), Gsl, d, kind);
+#endif
+}
+
+const int kRegistered = [] {
+  for (bool habicht : {false, true}) {
+    const std::string family = habicht ? "Habicht" : "Sturm";
+    for (int d : {4, 6, 8, 10}) RegisterCase(family + "_mixed_d" + std::to_string(d), habicht, 1e-8, d, kMixed);
+    RegisterCase(family + "_closepair_d10", habicht, 1e-8, 10, kPair);
+    RegisterCase(family + "_closepair_tight_d10", habicht, 1e-8, 10, kTightPair);
+    // The same close pairs with a division tolerance of 1e-12: fewer
+    // remainders cancel to zero, so fewer pairs are taken for double roots.
+    RegisterCase(family + "_closepair_d10_divtol1e-12", habicht, 1e-12, 10, kPair);
+    RegisterCase(family + "_closepair_tight_d10_divtol1e-12", habicht, 1e-12, 10, kTightPair);
+  }
+  return 0;
+}();
+
+}  // namespace
+
+BENCHMARK_MAIN();
