@@ -91,20 +91,27 @@ class AllocationProbe {
 }  // namespace orv_bench
 
 #ifdef ORV_BENCH_COUNT_ALLOCATIONS
-void* operator new(std::size_t n) {
+// Kept out of line: inlined into a caller, GCC pairs the free() below with the
+// caller's `new` expression and warns of a mismatch that is not there.
+#if defined(__GNUC__)
+#define ORV_BENCH_NOINLINE __attribute__((noinline))
+#else
+#define ORV_BENCH_NOINLINE
+#endif
+ORV_BENCH_NOINLINE void* operator new(std::size_t n) {
   orv_bench::AllocationCount().fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
-void* operator new[](std::size_t n) {
+ORV_BENCH_NOINLINE void* operator new[](std::size_t n) {
   orv_bench::AllocationCount().fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+ORV_BENCH_NOINLINE void operator delete(void* p) noexcept { std::free(p); }
+ORV_BENCH_NOINLINE void operator delete[](void* p) noexcept { std::free(p); }
+ORV_BENCH_NOINLINE void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+ORV_BENCH_NOINLINE void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 #endif
 
 #endif  // ORV_BENCH_COMMON_H

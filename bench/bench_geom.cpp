@@ -24,7 +24,10 @@ struct Quats {
     std::uniform_real_distribution<float> u(-1, 1), ut(0, 1);
     for (int i = 0; i < kN; ++i) {
       float n = 0;
-      for (float& c : q[i]) n += (c = u(rng)) * c;
+      for (float& c : q[i]) {
+        c = u(rng);
+        n += c * c;
+      }
       for (float& c : q[i]) c /= std::sqrt(n);
       t[i] = ut(rng);
     }
