@@ -350,7 +350,11 @@ int PolynomialSolversUnivariate::SequenceBisectionSolve(double* coeffs, int degr
           L[i] = R[i] = mid;
           break;
         }
-        if (Vlo - Vm == i + 1) {
+        // Root i lies below mid whenever at least i + 1 roots do. More than
+        // i + 1 happens when roots closer together than the tolerance were
+        // never separated by the isolation, so that R[i] kept a stale upper
+        // end; moving L[i] up then would walk away from the roots.
+        if (Vlo - Vm >= i + 1) {
           R[i] = mid;
           sR = sign;
         } else {

@@ -290,6 +290,39 @@ TEST_P(BothFamilies, EveryFiniteInputEnds) {
   EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 60.0);
 }
 
+// Two distinct roots closer together than the tolerance are never separated
+// by the isolation, so interval 0 keeps the upper bound of the whole interval
+// as its upper end; its refinement then sees more than one root below each
+// midpoint. Those midpoints must still become its upper end: taking them as
+// lower ends walked interval 0 up to the bound and reported a root at 4 (or,
+// with noise-split double roots, at 10.5) where the polynomial has none.
+TEST_P(BothFamilies, RootsCloserThanToleranceReportNoSpuriousRoot) {
+  struct Case {
+    const char* label;
+    std::vector<double> p;
+    double a, b, tol;
+    std::vector<double> near;  // every reported root lies near one of these
+  } cases[] = {
+      {"(x-1)(x-1.001), tol 0.01 on [0,4]", {1, -2.001, 1.001}, 0, 4, 0.01, {1.0005}},
+      {"(x-1)(x-1.001)(x-3), tol 0.01 on [0,4]", polytest::FromRoots({1, 1.001, 3}), 0, 4, 0.01, {1.0005, 3}},
+      {"2^-30 (x+10)^2 (x+1/4)^2 (x-1/2)^2 (x-1)^2 (x-7/4)^2, tol 2^-20 on [-10.5,10.5]",
+       {9.3132257461547852e-10, 1.3038516044616699e-08, -5.9371814131736755e-09, -3.1810486689209938e-07,
+        1.0120893421117216e-06, -1.2069176591467112e-06, 5.251176844467409e-07, 6.3211700762622058e-08,
+        -9.2596565082203597e-08, 4.7111825551837683e-09, 4.4565240386873484e-09},
+       -10.5, 10.5, std::ldexp(1.0, -20), {-10, -0.25, 0.5, 1, 1.75}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const Result r = Solve(GetParam(), c.p, c.a, c.b, c.tol);
+    ASSERT_GE(r.n, 1);
+    for (double x : r.roots) {
+      double best = INFINITY;
+      for (double w : c.near) best = std::fmin(best, std::fabs(x - w));
+      EXPECT_LE(best, 0.02) << x;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Families, BothFamilies, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return std::string(info.param ? "Habicht" : "Sturm");
