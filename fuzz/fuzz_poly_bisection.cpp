@@ -92,6 +92,15 @@ void FuzzArbitrary(orv_fuzz::FuzzInput& in) {
   std::vector<double> roots(room + kSlack, kSentinel);
   const int n = Solve(habicht, overload, c.data(), degree, interval, roots.data(), tol, endFlags, squareFree);
 
+  if (std::getenv("ORV_FUZZ_VERBOSE")) {
+    std::fprintf(stderr, "%s overload %d degree %d tol %.17g endFlags %d squareFree %d divTol %.17g interval [%.17g, %.17g] -> %d:",
+                 habicht ? "Habicht" : "Sturm", overload, degree, tol, endFlags, squareFree, PS::GetDivisionTolerance(),
+                 interval[0], interval[1], n);
+    for (int i = 0; i < n; ++i) std::fprintf(stderr, " %.17g", roots[i]);
+    std::fprintf(stderr, "\n  coeffs:");
+    for (double v : c) std::fprintf(stderr, " %.17g", v);
+    std::fprintf(stderr, "\n");
+  }
   ORV_FUZZ_CHECK(std::memcmp(c.data(), copy.data(), c.size() * sizeof(double)) == 0);
   ORV_FUZZ_CHECK(std::memcmp(interval, ivCopy, sizeof interval) == 0);
   for (int i = room; i < room + kSlack; ++i) ORV_FUZZ_CHECK(roots[i] == kSentinel);

@@ -121,7 +121,15 @@ int PolynomialSolversUnivariate::SequenceBisectionSolve(double* coeffs, int degr
       std::vector<double> quotient(static_cast<size_t>(n - g) + 1);
       std::vector<double> remainder(static_cast<size_t>(g));
       DividePolynomials(p, n, seq + offsets[count - 1], g, quotient.data(), remainder.data(), divTol);
-      if (std::fabs(quotient[0]) >= kTinyMagnitude) {
+      // The quotient replaces p only when it is usable: a leading coefficient
+      // clear of underflow and every coefficient finite. Dividing by a common
+      // factor whose coefficients are tiny next to p's (a badly scaled input
+      // such as 1e300 * x^9 + ... - 1e300) can overflow, and the quotient's
+      // solve would then reject its own input with -1; the solve goes on with
+      // p instead, as for a vanishing leading coefficient.
+      bool usable = std::fabs(quotient[0]) >= kTinyMagnitude;
+      for (size_t i = 0; i < quotient.size(); ++i) usable = usable && std::isfinite(quotient[i]);
+      if (usable) {
         // The sequence is no longer needed: release it before solving the quotient.
         work.clear();
         work.shrink_to_fit();

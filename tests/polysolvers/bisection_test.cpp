@@ -323,6 +323,23 @@ TEST_P(BothFamilies, RootsCloserThanToleranceReportNoSpuriousRoot) {
   }
 }
 
+// 1e300 x^9 + (moderate middle terms) - 1e300: the common factor the
+// square-free reduction divides by has coefficients tiny next to the
+// polynomial's, and the quotient overflows. Solving that quotient rejected its
+// own input and the call returned -1 for a valid input; an unusable quotient
+// is now discarded and the polynomial itself solved.
+TEST_P(BothFamilies, OverflowingSquareFreeQuotientFallsBackToPolynomial) {
+  const std::vector<double> p = {1e300, -54.21484375, 44, 78128, -147152, -55516, 2, 30, -38, -1e300};
+  const double a = -0.2138671875, b = 0.00390625, tol = 4.4408920985006262e-16;
+  for (int flags = 0; flags < 4; ++flags) {
+    SCOPED_TRACE(flags);
+    const Result plain = Solve(GetParam(), p, a, b, tol, flags, false);
+    const Result reduced = Solve(GetParam(), p, a, b, tol, flags, true);
+    EXPECT_EQ(plain.n, 0);  // the only real root of ~ 1e300 (x^9 - 1) is 1
+    EXPECT_EQ(reduced.n, plain.n);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Families, BothFamilies, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return std::string(info.param ? "Habicht" : "Sturm");
