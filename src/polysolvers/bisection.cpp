@@ -138,8 +138,29 @@ int PolynomialSolversUnivariate::SequenceBisectionSolve(double* coeffs, int degr
         int result = SequenceBisectionSolve(quotient.data(), n - g, interval, roots, tolerance, endFlags, false,
                                             useHabicht);
         if (zeroRoot && result >= 0) {
-          roots[result] = 0.0;
-          result = result + 1;
+          // The scaling of p can push its constant term below the underflow
+          // threshold, and the quotient then has a zero root of its own,
+          // already reported last with the near-zero roots merged into it.
+          // Otherwise merge them here as the main path does, then append the
+          // zero root once.
+          if (!(std::fabs(quotient[n - g]) < kTinyMagnitude)) {
+            int kept = result;
+            int i = 1;
+            while (i < kept) {
+              if (std::fabs(roots[i]) < 2 * tolerance) {
+                RemoveAt(roots, i, kept);
+                --kept;
+              } else {
+                ++i;
+              }
+            }
+            if (kept > 1 && std::fabs(roots[0]) < 2 * tolerance) {
+              RemoveAt(roots, 0, kept);
+              --kept;
+            }
+            roots[kept] = 0.0;
+            result = kept + 1;
+          }
         }
         return result;
       }

@@ -340,6 +340,33 @@ TEST_P(BothFamilies, OverflowingSquareFreeQuotientFallsBackToPolynomial) {
   }
 }
 
+// The square-free path with a zero root: the quotient's roots must be merged
+// with the zero root exactly as the main path merges its own, and a quotient
+// with a zero root of its own (its constant term pushed below the underflow
+// threshold by the power-of-two scaling) must not give 0 twice.
+TEST_P(BothFamilies, SquareFreePathReportsTheZeroRootOnce) {
+  struct Case {
+    const char* label;
+    std::vector<double> p;
+    double a, b, tol;
+    std::vector<double> want;  // reported order, the zero root last
+  } cases[] = {
+      {"1e300 x^4 (x+1)(x-1)^2 + 8.5e-7 x^3 on [-5.7,6.2]", {1e300, -1e300, -1e300, 1e300, 8.4939529187977314e-07, 0, 0, 0},
+       -5.6875, 6.1875, 6.103515625e-05, {-1, 1, 0}},
+      {"x^2 (x-2^-22)(x-1)^2 on [-2,2], tol 2^-20", polytest::FromRoots({0, 0, std::ldexp(1.0, -22), 1, 1}), -2, 2,
+       std::ldexp(1.0, -20), {1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    for (bool squareFree : {false, true}) {
+      SCOPED_TRACE(squareFree);
+      const Result r = Solve(GetParam(), c.p, c.a, c.b, c.tol, 0, squareFree);
+      ASSERT_EQ(r.n, static_cast<int>(c.want.size()));
+      for (int i = 0; i < r.n; ++i) EXPECT_NEAR(r.roots[i], c.want[i], 1e-4) << i;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Families, BothFamilies, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return std::string(info.param ? "Habicht" : "Sturm");
