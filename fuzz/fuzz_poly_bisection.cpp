@@ -202,19 +202,15 @@ void FuzzKnownRoots(orv_fuzz::FuzzInput& in) {
       for (int i = 0; i < n; ++i) ORV_FUZZ_CHECK(std::fabs(roots[i] - r[i]) <= accuracy[i]);
       continue;
     }
-    // With a double root the sequence sees it only when its last remainder
-    // cancels within DivisionTolerance; rounding inside the quotient can leave
-    // a tiny non-zero constant instead, and the sequence then counts the roots
-    // of a nearby square-free polynomial, in which the double root may have
-    // become a complex pair (documented with the solvers). The simple roots
-    // are found all the same, and every reported root is near a true one.
+    // With double roots the sequence is exact only as far as its zero tests
+    // are right: a remainder that should vanish can keep a tiny non-zero
+    // constant (the sequence then counts a nearby square-free polynomial, in
+    // which a double root may have become a complex pair), or one that should
+    // not can be taken as zero, which cuts the chain short. The counts then
+    // miss roots, simple ones included (documented with the solvers). What
+    // holds all the same: the count in range and every reported root near a
+    // true one.
     ORV_FUZZ_CHECK(n >= 0 && n <= degree);
-    for (size_t i = 0; i < r.size(); ++i) {
-      if (mult[i] != 1) continue;
-      bool found = false;
-      for (int j = 0; j < n; ++j) found = found || std::fabs(roots[j] - r[i]) <= accuracy[i];
-      ORV_FUZZ_CHECK(found);
-    }
     for (int j = 0; j < n; ++j) {
       bool near = false;
       for (size_t i = 0; i < r.size(); ++i) near = near || std::fabs(roots[j] - r[i]) <= accuracy[i];

@@ -121,13 +121,16 @@ int PolynomialSolversUnivariate::SequenceBisectionSolve(double* coeffs, int degr
       std::vector<double> quotient(static_cast<size_t>(n - g) + 1);
       std::vector<double> remainder(static_cast<size_t>(g));
       DividePolynomials(p, n, seq + offsets[count - 1], g, quotient.data(), remainder.data(), divTol);
-      // The quotient replaces p only when it is usable: a leading coefficient
-      // clear of underflow and every coefficient finite. Dividing by a common
-      // factor whose coefficients are tiny next to p's (a badly scaled input
-      // such as 1e300 * x^9 + ... - 1e300) can overflow, and the quotient's
-      // solve would then reject its own input with -1; the solve goes on with
-      // p instead, as for a vanishing leading coefficient.
-      bool usable = std::fabs(quotient[0]) >= kTinyMagnitude;
+      // The quotient replaces p only when it is usable:
+      //  - every coefficient finite and the leading one clear of underflow.
+      //    Dividing by a factor whose coefficients are tiny next to p's (badly
+      //    scaled input such as 1e300 x^9 + ... - 1e300) can overflow, and the
+      //    quotient's solve would reject its own input with -1;
+      //  - its constant term clear of underflow. p has no factor x left, so a
+      //    vanishing constant is underflow (of the scaling or the division),
+      //    and the quotient's solve would report a zero root p does not have.
+      // Otherwise the solve goes on with p.
+      bool usable = std::fabs(quotient[0]) >= kTinyMagnitude && std::fabs(quotient[n - g]) >= kTinyMagnitude;
       for (size_t i = 0; i < quotient.size(); ++i) usable = usable && std::isfinite(quotient[i]);
       if (usable) {
         // The sequence is no longer needed: release it before solving the quotient.
@@ -138,29 +141,24 @@ int PolynomialSolversUnivariate::SequenceBisectionSolve(double* coeffs, int degr
         int result = SequenceBisectionSolve(quotient.data(), n - g, interval, roots, tolerance, endFlags, false,
                                             useHabicht);
         if (zeroRoot && result >= 0) {
-          // The scaling of p can push its constant term below the underflow
-          // threshold, and the quotient then has a zero root of its own,
-          // already reported last with the near-zero roots merged into it.
-          // Otherwise merge them here as the main path does, then append the
-          // zero root once.
-          if (!(std::fabs(quotient[n - g]) < kTinyMagnitude)) {
-            int kept = result;
-            int i = 1;
-            while (i < kept) {
-              if (std::fabs(roots[i]) < 2 * tolerance) {
-                RemoveAt(roots, i, kept);
-                --kept;
-              } else {
-                ++i;
-              }
-            }
-            if (kept > 1 && std::fabs(roots[0]) < 2 * tolerance) {
-              RemoveAt(roots, 0, kept);
+          // Merge near-zero roots into the zero root as the main path does,
+          // then append it.
+          int kept = result;
+          int i = 1;
+          while (i < kept) {
+            if (std::fabs(roots[i]) < 2 * tolerance) {
+              RemoveAt(roots, i, kept);
               --kept;
+            } else {
+              ++i;
             }
-            roots[kept] = 0.0;
-            result = kept + 1;
           }
+          if (kept > 1 && std::fabs(roots[0]) < 2 * tolerance) {
+            RemoveAt(roots, 0, kept);
+            --kept;
+          }
+          roots[kept] = 0.0;
+          result = kept + 1;
         }
         return result;
       }

@@ -367,6 +367,33 @@ TEST_P(BothFamilies, SquareFreePathReportsTheZeroRootOnce) {
   }
 }
 
+// Square-free reduction of polynomials without a zero root whose quotient's
+// constant term underflows (coefficients from 1e300 down to moderate ones):
+// the quotient's solve took the vanishing constant for a factor x and
+// reported 0, a root the polynomial does not have.
+TEST_P(BothFamilies, SquareFreeQuotientInventsNoZeroRoot) {
+  struct Case {
+    const char* label;
+    std::vector<double> p;
+    double a, b;
+    int flags;
+  } cases[] = {
+      {"15216 x^5 + 6 x^3 - 54.96 x^2 - 1e300 x - 8.9e126 on [68.3, 70436]",
+       {15216, 0, 6, -54.96484375, -1.0000000000000001e+300, -8.8981970116529033e+126}, 68.265625, 70436, 3},
+      {"96 x^9 + 4.1e123 x^7 + ... + 10 on [-11, 0.043]",
+       {96, 0, 4.1315973854102126e+123, 96, 7.1528484113514423e-07, 96, 0, -0.00015974044799804688, 0, 10}, -11,
+       0.04296875, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const Result plain = Solve(GetParam(), c.p, c.a, c.b, 1e-9, c.flags, false);
+    const Result reduced = Solve(GetParam(), c.p, c.a, c.b, 1e-9, c.flags, true);
+    ASSERT_GE(reduced.n, 0);
+    for (double x : reduced.roots) EXPECT_NE(x, 0.0);
+    EXPECT_EQ(reduced.n, plain.n);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Families, BothFamilies, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return std::string(info.param ? "Habicht" : "Sturm");
