@@ -177,7 +177,8 @@ void FuzzTartaglia(orv_fuzz::FuzzInput& in, double tol) {
     total += mult[i];
   }
   ORV_FUZZ_CHECK(total <= 3);
-  if (Moderate(c, 3) && tol >= 0.0 && tol <= 1e-3)
+  // A negative or NaN tolerance makes the branch tests inconsistent (documented).
+  if (Moderate(c, 3) && tol >= 0.0 && std::isfinite(tol))
     for (int i = 0; i < n; ++i) ORV_FUZZ_CHECK(std::isfinite(roots[i]));
 }
 
