@@ -220,12 +220,50 @@ void FuzzKnownRoots(orv_fuzz::FuzzInput& in) {
   if (!anyDouble) ORV_FUZZ_CHECK(counts[0] == counts[1]);
 }
 
+// Simple roots on a grid of step 1/2, none at 0, and an interval whose bounds
+// are two of them: endFlags decides whether each bound is reported, the
+// roots strictly inside always are, in both families.
+void FuzzRootsOnBounds(orv_fuzz::FuzzInput& in) {
+  std::vector<double> r;
+  const int k = in.IntIn(2, 7);
+  for (int i = 0; i < k; ++i) {
+    const double v = in.IntIn(-16, 16) * 0.5;
+    if (v != 0.0 && std::find(r.begin(), r.end(), v) == r.end()) r.push_back(v);
+  }
+  if (r.size() < 2) return;
+  std::sort(r.begin(), r.end());
+  std::vector<double> c{in.IntIn(1, 8) * (in.Byte() & 1 ? -1.0 : 1.0)};
+  for (double v : r) {
+    c.push_back(0.0);
+    for (size_t j = c.size() - 1; j >= 1; --j) c[j] -= v * c[j - 1];
+  }
+  const int degree = static_cast<int>(r.size());
+  const int lo = in.IntIn(0, degree - 2);
+  const int hi = in.IntIn(lo + 1, degree - 1);
+  double interval[2] = {r[lo], r[hi]};
+  const double tol = std::ldexp(1.0, -in.IntIn(20, 34));
+  const int endFlags = in.Byte() % 4;
+  const bool squareFree = in.Byte() & 1;
+  std::vector<double> want;
+  for (int i = lo; i <= hi; ++i)
+    if ((i > lo || (endFlags & 1)) && (i < hi || (endFlags & 2))) want.push_back(r[i]);
+  for (int family = 0; family < 2; ++family) {
+    std::vector<double> roots(degree + kSlack, kSentinel);
+    const int n = Solve(family == 1, 2, c.data(), degree, interval, roots.data(), tol, endFlags, squareFree);
+    ORV_FUZZ_CHECK(n == static_cast<int>(want.size()));
+    for (int i = 0; i < n; ++i) ORV_FUZZ_CHECK(std::fabs(roots[i] - want[i]) <= 4 * tol + 1e-9);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   orv_fuzz::FuzzInput in(data, size);
-  if (in.Byte() % 4 == 0) {
+  const uint8_t mode = in.Byte();
+  if (mode % 4 == 0) {
     FuzzKnownRoots(in);
+  } else if (mode % 8 == 1) {
+    FuzzRootsOnBounds(in);
   } else {
     FuzzArbitrary(in);
   }
