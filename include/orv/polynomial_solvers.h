@@ -157,7 +157,9 @@ class ORV_EXPORT PolynomialSolversUnivariate {
   // subinterval no wider than tolerance (unless bisection runs out of
   // representable midpoints). A root at x = 0 of any multiplicity is divided
   // out first and reported as the last entry, whether or not 0 lies in the
-  // interval. The remainders of the sequence treat a coefficient as zero by
+  // interval; other roots closer to 0 than 2 * tolerance are merged into it,
+  // except when there is only one other root, which is then kept next to it.
+  // The remainders of the sequence treat a coefficient as zero by
   // the relative test of DivisionTolerance, read at the start of the call.
   //
   // interval: {lower, upper}, read only. endFlags: bit value 1 counts a root
