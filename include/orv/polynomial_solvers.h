@@ -94,14 +94,19 @@ class ORV_EXPORT PolynomialSolversUnivariate {
   /// roots and multiplicities need room for 3 entries. Returns 1, 2 or 3, the
   /// number of distinct real roots written (a real cubic always has one). The
   /// arccosine argument of the three-real-roots case is clamped to [-1, 1].
-  /// NaN coefficients give NaN roots. Pure and re-entrant.
+  /// NaN coefficients give NaN roots. tolerance must be >= 0: with a negative
+  /// or NaN one no value counts as zero and the sign tests of the
+  /// discriminant no longer exclude each other (a negative discriminant can
+  /// reach the square root), so roots may come out NaN. Pure and re-entrant.
   static int TartagliaCardanSolve(double* coeffs, double* roots, int* multiplicities, double tolerance);
 
   /// Real roots of the monic quartic
   /// x^4 + coeffs[0]*x^3 + coeffs[1]*x^2 + coeffs[2]*x + coeffs[3] with their
   /// multiplicities, through the depressed quartic and a resolvent cubic;
   /// values v with -tolerance <= v <= tolerance count as zero. roots and
-  /// multiplicities need room for 4 entries. Returns 0 to 4. The roots are
+  /// multiplicities need room for 4 entries, all of which serve as working
+  /// storage: entries between the returned count and 4 may have been written
+  /// (merged or dropped roots). Returns 0 to 4. The roots are
   /// ascending on the resolvent path; the paths for a zero root or an even
   /// quartic return them unsorted (a zero root last). Complex roots are not
   /// reported, and no root is ever reported that is not finite: when the
@@ -116,7 +121,10 @@ class ORV_EXPORT PolynomialSolversUnivariate {
   /// Newton steps on (r, s) until |dr| + |ds| <= tolerance, each factor and the
   /// last linear or quadratic remainder is solved in closed form, and the
   /// real roots are written to roots (room for `degree` entries) unsorted, a
-  /// double root twice. Returns their number.
+  /// double root twice. Returns their number. Each quadratic factor is solved
+  /// by the textbook formula (-r -+ sqrt(r^2 - 4s)) / 2, so when |r| is much
+  /// larger than sqrt(|s|) the root of smaller magnitude carries an absolute
+  /// error of about 2^-52 * |r| (cancellation), not a small relative one.
   ///
   /// coeffs is the working array and is changed in place: on return it holds
   /// the leading coefficient 1.0 (if a factor was extracted), the remainder
@@ -149,7 +157,9 @@ class ORV_EXPORT PolynomialSolversUnivariate {
   // subinterval no wider than tolerance (unless bisection runs out of
   // representable midpoints). A root at x = 0 of any multiplicity is divided
   // out first and reported as the last entry, whether or not 0 lies in the
-  // interval. The remainders of the sequence treat a coefficient as zero by
+  // interval; other roots closer to 0 than 2 * tolerance are merged into it,
+  // except when there is only one other root, which is then kept next to it.
+  // The remainders of the sequence treat a coefficient as zero by
   // the relative test of DivisionTolerance, read at the start of the call.
   //
   // interval: {lower, upper}, read only. endFlags: bit value 1 counts a root
@@ -177,6 +187,23 @@ class ORV_EXPORT PolynomialSolversUnivariate {
   // the solve is bounded: an isolation step that leaves its subinterval
   // unchanged twice in a row finishes that subinterval.
   //
+  // Multiple roots: the sequence is built in floating point, and its zero
+  // tests (DivisionTolerance) decide which common factor it sees. Rounding can
+  // leave a tiny non-zero remainder where an exact one vanishes (the counts are
+  // then those of a nearby square-free polynomial, in which a double root may
+  // have become a complex pair and is not reported), or take a remainder for
+  // zero that is not (the chain ends early and its counts can miss roots,
+  // simple ones included). Polynomials with several multiple roots are
+  // therefore solved reliably only as far as their sequence is; simple,
+  // well-separated roots are always found. Distinct roots closer together
+  // than the tolerance may be reported once.
+  //
+  // squareFree uses the quotient only when its coefficients are finite and
+  // its leading and constant coefficients are clear of underflow (badly scaled
+  // input can overflow the division, or underflow a constant term into a
+  // spurious zero root); otherwise the polynomial itself is solved. Its roots
+  // near zero are merged into the zero root as on the direct path.
+  //
   // All working memory is allocated per call and released before returning;
   // re-entrant, apart from reading DivisionTolerance without synchronisation.
   static int SturmBisectionSolve(double* coeffs, int degree, double* interval, double* roots, double tolerance);
@@ -203,6 +230,13 @@ class ORV_EXPORT PolynomialSolversUnivariate {
   /// coefficient and acts as the zero polynomial (every candidate at least
   /// tolerance away from 0 is dropped). coeffs is read only. Allocates its
   /// derivative table per call; re-entrant.
+  ///
+  /// The counts are taken in floating point: a window narrower than the
+  /// rounding error of p near a root (about degree * 2^-52 * sum |c_j| |r|^j,
+  /// divided by |p'(r)|) can show the wrong sign of p at r - tolerance, and a
+  /// true root, even one where p evaluates to exactly 0, is then dropped.
+  /// Choose tolerance above that bound. NaN candidates sort inconsistently
+  /// (every comparison with them says "greater") and are not meaningful.
   static int FilterRoots(double* coeffs, int degree, double* roots, int rootCount, double tolerance);
 
  protected:

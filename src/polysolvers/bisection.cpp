@@ -121,7 +121,18 @@ int PolynomialSolversUnivariate::SequenceBisectionSolve(double* coeffs, int degr
       std::vector<double> quotient(static_cast<size_t>(n - g) + 1);
       std::vector<double> remainder(static_cast<size_t>(g));
       DividePolynomials(p, n, seq + offsets[count - 1], g, quotient.data(), remainder.data(), divTol);
-      if (std::fabs(quotient[0]) >= kTinyMagnitude) {
+      // The quotient replaces p only when it is usable:
+      //  - every coefficient finite and the leading one clear of underflow.
+      //    Dividing by a factor whose coefficients are tiny next to p's (badly
+      //    scaled input such as 1e300 x^9 + ... - 1e300) can overflow, and the
+      //    quotient's solve would reject its own input with -1;
+      //  - its constant term clear of underflow. p has no factor x left, so a
+      //    vanishing constant is underflow (of the scaling or the division),
+      //    and the quotient's solve would report a zero root p does not have.
+      // Otherwise the solve goes on with p.
+      bool usable = std::fabs(quotient[0]) >= kTinyMagnitude && std::fabs(quotient[n - g]) >= kTinyMagnitude;
+      for (size_t i = 0; i < quotient.size(); ++i) usable = usable && std::isfinite(quotient[i]);
+      if (usable) {
         // The sequence is no longer needed: release it before solving the quotient.
         work.clear();
         work.shrink_to_fit();
@@ -130,8 +141,24 @@ int PolynomialSolversUnivariate::SequenceBisectionSolve(double* coeffs, int degr
         int result = SequenceBisectionSolve(quotient.data(), n - g, interval, roots, tolerance, endFlags, false,
                                             useHabicht);
         if (zeroRoot && result >= 0) {
-          roots[result] = 0.0;
-          result = result + 1;
+          // Merge near-zero roots into the zero root as the main path does,
+          // then append it.
+          int kept = result;
+          int i = 1;
+          while (i < kept) {
+            if (std::fabs(roots[i]) < 2 * tolerance) {
+              RemoveAt(roots, i, kept);
+              --kept;
+            } else {
+              ++i;
+            }
+          }
+          if (kept > 1 && std::fabs(roots[0]) < 2 * tolerance) {
+            RemoveAt(roots, 0, kept);
+            --kept;
+          }
+          roots[kept] = 0.0;
+          result = kept + 1;
         }
         return result;
       }
@@ -350,7 +377,11 @@ int PolynomialSolversUnivariate::SequenceBisectionSolve(double* coeffs, int degr
           L[i] = R[i] = mid;
           break;
         }
-        if (Vlo - Vm == i + 1) {
+        // Root i lies below mid whenever at least i + 1 roots do. More than
+        // i + 1 happens when roots closer together than the tolerance were
+        // never separated by the isolation, so that R[i] kept a stale upper
+        // end; moving L[i] up then would walk away from the roots.
+        if (Vlo - Vm >= i + 1) {
           R[i] = mid;
           sR = sign;
         } else {

@@ -290,6 +290,110 @@ TEST_P(BothFamilies, EveryFiniteInputEnds) {
   EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 60.0);
 }
 
+// Two distinct roots closer together than the tolerance are never separated
+// by the isolation, so interval 0 keeps the upper bound of the whole interval
+// as its upper end; its refinement then sees more than one root below each
+// midpoint. Those midpoints must still become its upper end: taking them as
+// lower ends walked interval 0 up to the bound and reported a root at 4 (or,
+// with noise-split double roots, at 10.5) where the polynomial has none.
+TEST_P(BothFamilies, RootsCloserThanToleranceReportNoSpuriousRoot) {
+  struct Case {
+    const char* label;
+    std::vector<double> p;
+    double a, b, tol;
+    std::vector<double> near;  // every reported root lies near one of these
+  } cases[] = {
+      {"(x-1)(x-1.001), tol 0.01 on [0,4]", {1, -2.001, 1.001}, 0, 4, 0.01, {1.0005}},
+      {"(x-1)(x-1.001)(x-3), tol 0.01 on [0,4]", polytest::FromRoots({1, 1.001, 3}), 0, 4, 0.01, {1.0005, 3}},
+      {"2^-30 (x+10)^2 (x+1/4)^2 (x-1/2)^2 (x-1)^2 (x-7/4)^2, tol 2^-20 on [-10.5,10.5]",
+       {9.3132257461547852e-10, 1.3038516044616699e-08, -5.9371814131736755e-09, -3.1810486689209938e-07,
+        1.0120893421117216e-06, -1.2069176591467112e-06, 5.251176844467409e-07, 6.3211700762622058e-08,
+        -9.2596565082203597e-08, 4.7111825551837683e-09, 4.4565240386873484e-09},
+       -10.5, 10.5, std::ldexp(1.0, -20), {-10, -0.25, 0.5, 1, 1.75}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const Result r = Solve(GetParam(), c.p, c.a, c.b, c.tol);
+    ASSERT_GE(r.n, 1);
+    for (double x : r.roots) {
+      double best = INFINITY;
+      for (double w : c.near) best = std::fmin(best, std::fabs(x - w));
+      EXPECT_LE(best, 0.02) << x;
+    }
+  }
+}
+
+// 1e300 x^9 + (moderate middle terms) - 1e300: the common factor the
+// square-free reduction divides by has coefficients tiny next to the
+// polynomial's, and the quotient overflows. Solving that quotient rejected its
+// own input and the call returned -1 for a valid input; an unusable quotient
+// is now discarded and the polynomial itself solved.
+TEST_P(BothFamilies, OverflowingSquareFreeQuotientFallsBackToPolynomial) {
+  const std::vector<double> p = {1e300, -54.21484375, 44, 78128, -147152, -55516, 2, 30, -38, -1e300};
+  const double a = -0.2138671875, b = 0.00390625, tol = 4.4408920985006262e-16;
+  for (int flags = 0; flags < 4; ++flags) {
+    SCOPED_TRACE(flags);
+    const Result plain = Solve(GetParam(), p, a, b, tol, flags, false);
+    const Result reduced = Solve(GetParam(), p, a, b, tol, flags, true);
+    EXPECT_EQ(plain.n, 0);  // the only real root of ~ 1e300 (x^9 - 1) is 1
+    EXPECT_EQ(reduced.n, plain.n);
+  }
+}
+
+// The square-free path with a zero root: the quotient's roots must be merged
+// with the zero root exactly as the main path merges its own, and a quotient
+// with a zero root of its own (its constant term pushed below the underflow
+// threshold by the power-of-two scaling) must not give 0 twice.
+TEST_P(BothFamilies, SquareFreePathReportsTheZeroRootOnce) {
+  struct Case {
+    const char* label;
+    std::vector<double> p;
+    double a, b, tol;
+    std::vector<double> want;  // reported order, the zero root last
+  } cases[] = {
+      {"1e300 x^4 (x+1)(x-1)^2 + 8.5e-7 x^3 on [-5.7,6.2]", {1e300, -1e300, -1e300, 1e300, 8.4939529187977314e-07, 0, 0, 0},
+       -5.6875, 6.1875, 6.103515625e-05, {-1, 1, 0}},
+      {"x^2 (x-2^-22)(x-1)^2 on [-2,2], tol 2^-20", polytest::FromRoots({0, 0, std::ldexp(1.0, -22), 1, 1}), -2, 2,
+       std::ldexp(1.0, -20), {1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    for (bool squareFree : {false, true}) {
+      SCOPED_TRACE(squareFree);
+      const Result r = Solve(GetParam(), c.p, c.a, c.b, c.tol, 0, squareFree);
+      ASSERT_EQ(r.n, static_cast<int>(c.want.size()));
+      for (int i = 0; i < r.n; ++i) EXPECT_NEAR(r.roots[i], c.want[i], 1e-4) << i;
+    }
+  }
+}
+
+// Square-free reduction of polynomials without a zero root whose quotient's
+// constant term underflows (coefficients from 1e300 down to moderate ones):
+// the quotient's solve took the vanishing constant for a factor x and
+// reported 0, a root the polynomial does not have.
+TEST_P(BothFamilies, SquareFreeQuotientInventsNoZeroRoot) {
+  struct Case {
+    const char* label;
+    std::vector<double> p;
+    double a, b;
+    int flags;
+  } cases[] = {
+      {"15216 x^5 + 6 x^3 - 54.96 x^2 - 1e300 x - 8.9e126 on [68.3, 70436]",
+       {15216, 0, 6, -54.96484375, -1.0000000000000001e+300, -8.8981970116529033e+126}, 68.265625, 70436, 3},
+      {"96 x^9 + 4.1e123 x^7 + ... + 10 on [-11, 0.043]",
+       {96, 0, 4.1315973854102126e+123, 96, 7.1528484113514423e-07, 96, 0, -0.00015974044799804688, 0, 10}, -11,
+       0.04296875, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const Result plain = Solve(GetParam(), c.p, c.a, c.b, 1e-9, c.flags, false);
+    const Result reduced = Solve(GetParam(), c.p, c.a, c.b, 1e-9, c.flags, true);
+    ASSERT_GE(reduced.n, 0);
+    for (double x : reduced.roots) EXPECT_NE(x, 0.0);
+    EXPECT_EQ(reduced.n, plain.n);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Families, BothFamilies, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return std::string(info.param ? "Habicht" : "Sturm");
