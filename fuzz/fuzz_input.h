@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -79,7 +80,8 @@ class FuzzInput {
 #define ORV_FUZZ_CHECK(cond)                                                      \
   do {                                                                            \
     if (!(cond)) {                                                                \
-      __builtin_printf("check failed: %s (%s:%d)\n", #cond, __FILE__, __LINE__); \
+      std::fprintf(stderr, "check failed: %s (%s:%d)\n", #cond, __FILE__, __LINE__); \
+      std::fflush(stderr);                                                      \
       std::abort();                                                               \
     }                                                                             \
   } while (0)
