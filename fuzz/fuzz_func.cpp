@@ -45,6 +45,12 @@ using orv::CFuncValue;
 
 bool InBand(double f, double t) { return t >= f && f >= -t; }
 
+// The solver's tolerant comparison of abscissae (relative to x for t = 0).
+bool NearEqualX(double x, double y, double t) {
+  if (t == 0.0) t = std::fabs(x * 1e-12) > 1e-12 ? std::fabs(x * 1e-12) : 1e-12;
+  return InBand(x - y, t);
+}
+
 // A tolerance: mostly a power of ten, sometimes 0, sometimes anything.
 double Tolerance(orv_fuzz::FuzzInput& in) {
   const uint8_t sel = in.Byte();
@@ -272,6 +278,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool empty = list == nullptr;
     if (h.nulls == 0) ORV_FUZZ_CHECK(!h.Aborted());
     if (failFrom > 0 && h.nulls > 0 && empty) ORV_FUZZ_CHECK(h.Aborted());
+    // A sign change between two ends outside the band, on a piece longer than
+    // the tolerance, is always refined to a root when the budget allows one
+    // level and the host does not fail.
+    if (h.nulls == 0 && depth >= 1 && 0 > a->m_f * b->m_f && !InBand(a->m_f, fTol) &&
+        !InBand(b->m_f, fTol) && !InBand(a->m_f, 1e-12) && !InBand(b->m_f, 1e-12) &&
+        !NearEqualX(xa, xb, xTol))
+      ORV_FUZZ_CHECK(!empty);
     std::vector<Node> nodes = TakeList(h, list, a, b);
     if (round == 0) {
       first = nodes;

@@ -1,17 +1,21 @@
 // CFunc2V::Solve driven by fuzzed hosts: cubic polynomials in (u, v), sums of
 // sines, ellipses and Cassini ovals with fuzzed parameters, over fuzzed chains
 // of rectangles, from fuzzed start samples (on the curve or anywhere) in all
-// five lists, with fuzzed tolerances, a fuzzed start-direction mask and a host
-// whose CalcValue returns null at a fuzzed evaluation (once, or from then on).
+// five lists, with fuzzed tolerances, a fuzzed start-direction mask, a host
+// veto on steps from a fuzzed call on, proposed targets beside critical
+// samples, and a host whose CalcValue returns null at a fuzzed evaluation
+// (once, or from then on, and always past an evaluation budget).
 //
 // Checked beyond "no crash":
 // - lists 0 to 3 of the start values are empty afterwards; the critical list
 //   and the result ring are well formed and hold samples of this solver;
 // - every curve has at least two samples and no half takes more steps than
 //   the bound of the region chain;
-// - when every start sample lies on the curve and every evaluation was finite
-//   (and nothing returned null), every sample of every curve lies on the
-//   curve, and with finite regions and starts it has finite coordinates;
+// - when every start sample lies on the curve, every evaluation was finite
+//   and no target was proposed off the curve, every sample of every curve
+//   lies on the curve (nulls included: a corrector keeps only samples on the
+//   curve, a refinement never raises |f|); with finite regions and starts and
+//   finite evaluations every sample has finite coordinates;
 // - once the host deletes the curves and gives back the critical samples,
 //   every sample the solver created is back in its pool, each once.
 // The time bound per input is libFuzzer's -timeout.
@@ -197,6 +201,19 @@ class Host : public CFunc2V {
 
   int StartDir(CFuncValue2V*) override { return startDir; }
 
+  // Vetoes every step from the vetoFrom-th call on (0: never).
+  bool CheckCritical(CFuncValue2V*, CFuncValue2V*) override {
+    return vetoFrom == 0 || ++criticalChecks < vetoFrom;
+  }
+
+  // Proposes, for a critical sample that is no target, a sample of the field
+  // beside it: owned by the step's target record, given back when it ends.
+  CFuncValue2V* AdjustCriticalVal(CFuncValue2V*, CFuncValue2V* crit, const CVec2<double>&,
+                                  bool) override {
+    if (adjustShift == 0) return nullptr;
+    return At(crit->m_u + adjustShift, crit->m_v - adjustShift);
+  }
+
   void CheckPool() const {
     std::set<const CFuncValue2V*> seen;
     for (const CFuncValue2V* s = m_freeVals; s; s = s->m_next) {
@@ -214,6 +231,8 @@ class Host : public CFunc2V {
   int evals = 0, nulls = 0, created = 0;
   int failAt = 0, failFrom = 0;
   int startDir = 3;
+  int vetoFrom = 0, criticalChecks = 0;
+  double adjustShift = 0;
   bool nonFinite = false;
 
  protected:
@@ -257,6 +276,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   Host h(regions, posTol, valTol, derivFactor, field);
   h.startDir = in.Byte() % 4;
+  if (in.Byte() % 8 == 0) h.vetoFrom = in.IntIn(1, 64);
+  if (in.Byte() % 4 == 0) h.adjustShift = Param(in) / 64;
   const uint8_t failSel = in.Byte() % 4;
   const int failN = in.IntIn(1, 2000);
 
@@ -310,7 +331,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   ORV_FUZZ_CHECK(sv.m_bothSeparate == nullptr && sv.m_trueOnly == nullptr &&
                  sv.m_falseOnly == nullptr && sv.m_bothJoined == nullptr);
-  const bool onCurve = startsOnCurve && finiteField && !h.nonFinite;
+  const bool onCurve = startsOnCurve && finiteField && !h.nonFinite && h.adjustShift == 0;
   const bool finite = finiteRegions && finiteStarts && finiteField && !h.nonFinite;
   if (curves) {
     CFuncRoot2V* c = curves->m_next;
