@@ -3,7 +3,8 @@
 // of rectangles, from fuzzed start samples (on the curve or anywhere) in all
 // five lists, with fuzzed tolerances, a fuzzed start-direction mask, a host
 // veto on steps from a fuzzed call on, proposed targets beside critical
-// samples, and a host whose CalcValue returns null at a fuzzed evaluation
+// samples, a host whose f is NaN or cannot be evaluated beyond a fuzzed
+// abscissa, and a host whose CalcValue returns null at a fuzzed evaluation
 // (once, or from then on, and always past an evaluation budget).
 //
 // Checked beyond "no crash":
@@ -11,11 +12,12 @@
 //   and the result ring are well formed and hold samples of this solver;
 // - every curve has at least two samples and no half takes more steps than
 //   the bound of the region chain;
-// - when every start sample lies on the curve, every evaluation was finite
-//   and no target was proposed off the curve, every sample of every curve
-//   lies on the curve (nulls included: a corrector keeps only samples on the
-//   curve, a refinement never raises |f|); with finite regions and starts and
-//   finite evaluations every sample has finite coordinates;
+// - when every start sample lies on the curve and no target was proposed off
+//   it, every sample of every curve lies on the curve, whatever the host
+//   answers elsewhere (nulls, NaN or infinite values): a corrector keeps only
+//   samples on the curve and a refinement never trades a sample for a worse
+//   one; with finite regions, starts and evaluations every sample has finite
+//   coordinates;
 // - once the host deletes the curves and gives back the critical samples,
 //   every sample the solver created is back in its pool, each once.
 // The time bound per input is libFuzzer's -timeout.
@@ -177,7 +179,8 @@ class Host : public CFunc2V {
   using CFunc2V::CalcValue;
   CFuncValue2V* CalcValue(double u, double v, int order, CFuncValue2V* ref) override {
     ++evals;
-    if (evals == failAt || (failFrom > 0 && evals >= failFrom) || evals > kBudget) {
+    if (evals == failAt || (failFrom > 0 && evals >= failFrom) || evals > kBudget ||
+        (hole == 2 && u > holeU)) {
       ++nulls;
       return nullptr;
     }
@@ -192,6 +195,8 @@ class Host : public CFunc2V {
     CFuncValue2V* s = NewVal();
     double o[6];
     field_.Eval(u, v, o);
+    if (hole == 1 && u > holeU)
+      for (double& x : o) x = NAN;  // f undefined beyond u = holeU
     s->m_u = u; s->m_v = v; s->m_f = o[0];
     s->m_fu = o[1]; s->m_fv = o[2]; s->m_fuu = o[3]; s->m_fuv = o[4]; s->m_fvv = o[5];
     for (double x : o)
@@ -232,6 +237,8 @@ class Host : public CFunc2V {
   int failAt = 0, failFrom = 0;
   int startDir = 3;
   int vetoFrom = 0, criticalChecks = 0;
+  int hole = 0;  // beyond u = holeU: 1 f is NaN, 2 CalcValue fails
+  double holeU = 0;
   double adjustShift = 0;
   bool nonFinite = false;
 
@@ -278,6 +285,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   h.startDir = in.Byte() % 4;
   if (in.Byte() % 8 == 0) h.vetoFrom = in.IntIn(1, 64);
   if (in.Byte() % 4 == 0) h.adjustShift = Param(in) / 64;
+  h.hole = in.Byte() % 6;
+  if (h.hole > 2) h.hole = 0;
+  if (h.hole != 0) h.holeU = Param(in);
   const uint8_t failSel = in.Byte() % 4;
   const int failN = in.IntIn(1, 2000);
 
@@ -331,7 +341,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   ORV_FUZZ_CHECK(sv.m_bothSeparate == nullptr && sv.m_trueOnly == nullptr &&
                  sv.m_falseOnly == nullptr && sv.m_bothJoined == nullptr);
-  const bool onCurve = startsOnCurve && finiteField && !h.nonFinite && h.adjustShift == 0;
+  const bool onCurve = startsOnCurve && h.adjustShift == 0;
   const bool finite = finiteRegions && finiteStarts && finiteField && !h.nonFinite;
   if (curves) {
     CFuncRoot2V* c = curves->m_next;

@@ -340,7 +340,8 @@ class ORV_EXPORT CFunc2V {
   /// not valid) and returns its type.
   UVDirType GetUVDir(CFuncValue2V* prev, CFuncValue2V* val, bool dir, CVec2<double>& out);
   /// Refines `val` in place onto the curve by damped Newton steps (a trial
-  /// that does not lower |f| is halved), clamped into the current region; true
+  /// whose |f| is greater than val's, or NaN, is halved), clamped into the
+  /// current region; true
   /// if val ends on the curve (|f| <= m_valTol). Stops when the correction is
   /// within m_posTol / 10 on both axes on the curve, within 1e-12, or after
   /// 1000 accepted steps; a halved trial gives up the same way, and also when

@@ -205,9 +205,11 @@ bool CFunc2V::Iterative(CFuncValue2V* val, bool inRegion) {
     if (!CalcDUV(val, du, dv)) return on;
     if (on && Within(du, h) && Within(dv, h)) return on;
     if (Within(du, zero) && Within(dv, zero)) return on;
-    // Damped trial: a correction that does not lower |f| is halved.
+    // Damped trial: a correction that raises |f| is halved, and so is one
+    // where the host's f is NaN (undefined there), which the comparison alone
+    // would let through and so trade the sample for one off every curve.
     CFuncValue2V* y = CalcValue(val->m_u + du, val->m_v + dv, 2, val);
-    while (y == nullptr || std::fabs(y->m_f) > std::fabs(val->m_f)) {
+    while (y == nullptr || std::isnan(y->m_f) || std::fabs(y->m_f) > std::fabs(val->m_f)) {
       if (y != nullptr) DisposeVal(y);
       du = du * 0.5;
       dv = dv * 0.5;
