@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "func2v/step_limit.h"
@@ -316,6 +317,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (double v : field.p) std::fprintf(stderr, " %.17g", v);
     std::fprintf(stderr, "\nposTol %.17g valTol %.17g factor %.17g startDir %d failAt %d failFrom %d\n",
                  posTol, valTol, derivFactor, h.startDir, h.failAt, h.failFrom);
+    std::fprintf(stderr, "vetoFrom %d adjustShift %.17g hole %d at u %.17g\n", h.vetoFrom,
+                 h.adjustShift, h.hole, h.holeU);
     for (CFuncRegion2V* r = regions; r; r = r->m_next)
       std::fprintf(stderr, "region u [%.17g, %.17g] v [%.17g, %.17g]\n", r->URange().x,
                    r->URange().y, r->VRange().x, r->VRange().y);
