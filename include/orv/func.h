@@ -226,7 +226,8 @@ class ORV_EXPORT CFunc {
   /// full width 2 * m_fTol, but no shorter than max(m_xTol, (b - a) /
   /// divisions) and no longer than max(that, maxStep). Every sample taken
   /// must lie in the band; the stepping ends once the next abscissa passes
-  /// b->m_x - m_xTol / 2, so the last stretch before b is not sampled.
+  /// b->m_x - m_xTol / 2, so the last stretch before b is not sampled (with
+  /// a negative m_xTol, once it passes b: no abscissa beyond b is asked for).
   /// False at once, without evaluation, when an end lies outside the band.
   /// Sets the abort state: `saAborted` when CalcValue returned null (then
   /// false), `saNone` otherwise. When the next abscissa would not advance
@@ -297,11 +298,12 @@ class ORV_EXPORT CFunc {
   /// second derivative of the quintic matching value, slope and curvature at
   /// both ends that lie strictly inside (a->m_x + m_xTol, b->m_x - m_xTol),
   /// and returns their number; when that second derivative vanishes, the
-  /// midpoint (without the window test). 0 for a singular system.
+  /// midpoint (without the window test). 0 for a singular system. A negative
+  /// m_xTol does not widen the window beyond the open piece (a->m_x, b->m_x).
   int CalcQuinticMonotonic(CFuncValue* a, CFuncValue* b, double* candidates);
   /// The inflection point of the cubic matching value and slope at both
   /// ends: true when it lies strictly inside (a->m_x + m_xTol, b->m_x -
-  /// m_xTol). x receives it whenever the cubic's leading coefficient exceeds
+  /// m_xTol), a window never wider than the open piece. x receives it whenever the cubic's leading coefficient exceeds
   /// 1e-12 in magnitude; it is untouched when the system is singular or the
   /// cubic is flat.
   bool CalcCubicMonotonic(CFuncValue* a, CFuncValue* b, double& x);

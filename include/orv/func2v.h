@@ -274,7 +274,8 @@ class ORV_EXPORT CFunc2V {
   /// gradient off the curve, or on a null evaluation off the curve. With
   /// `retry`, a failure halves the predictor towards cur and tries again,
   /// until the predictor lies within m_posTol of cur on both axes (or is not
-  /// finite). Every other sample drawn goes back to the pool; the result
+  /// finite, or halving no longer moves it in floating point, which is where
+  /// a position tolerance of 0, negative or NaN ends the retries). Every other sample drawn goes back to the pool; the result
   /// belongs to the caller.
   virtual CFuncValue2V* Iterative(CFuncValue2V* cur, double u, double v, bool retry);
   /// Whether the step from cur to next stalled, ending the curve in this
@@ -339,7 +340,8 @@ class ORV_EXPORT CFunc2V {
   /// not valid) and returns its type.
   UVDirType GetUVDir(CFuncValue2V* prev, CFuncValue2V* val, bool dir, CVec2<double>& out);
   /// Refines `val` in place onto the curve by damped Newton steps (a trial
-  /// that does not lower |f| is halved), clamped into the current region; true
+  /// whose |f| is greater than val's, or NaN, is halved), clamped into the
+  /// current region; true
   /// if val ends on the curve (|f| <= m_valTol). Stops when the correction is
   /// within m_posTol / 10 on both axes on the curve, within 1e-12, or after
   /// 1000 accepted steps; a halved trial gives up the same way, and also when
@@ -386,6 +388,15 @@ class ORV_EXPORT CFunc2V {
   /// traced with curvature-based steps stays far below it; the bound only ends
   /// a half that keeps circling a closed curve without landing on its start.
   /// The cut half ends at the last sample reached, as a curve like any other.
+  ///
+  /// Cost: every accepted step keeps f within m_valTol at three points of the
+  /// cubic arc between its samples, so the steps shorten as m_valTol
+  /// shrinks. With a value tolerance near the rounding level of f, a wavy
+  /// curve across a wide region is traced in up to L very short steps of
+  /// many evaluations each (a million samples and minutes of work for one
+  /// curve are possible). A host that needs a time bound enforces it in
+  /// `CalcValue`: once it returns null from some evaluation on, every half
+  /// ends after at most a few thousand further calls per region.
   ///
   /// Every start sample of lists 0 to 3 is consumed (given back to the pool or
   /// left in `m_critical`); samples that curves reach are moved between or

@@ -34,6 +34,19 @@ struct Window {
   }
 };
 
+// Bounds of the candidate window (x0 + xTol, x1 - xTol). A negative
+// tolerance would widen the window beyond the piece and offer the host
+// abscissae outside it; the window then stays the open piece (x0, x1). A NaN
+// bound stays NaN and admits nothing.
+inline double WindowLow(double x0, double xTol) {
+  const double lo = x0 + xTol;
+  return x0 > lo ? x0 : lo;
+}
+inline double WindowHigh(double x1, double xTol) {
+  const double hi = x1 - xTol;
+  return hi > x1 ? x1 : hi;
+}
+
 }  // namespace
 
 CFuncValue* CFunc::CalcMonotonic(CFuncValue* a, CFuncValue* b, MonotonicType& type) {
@@ -114,7 +127,7 @@ int CFunc::CalcQuinticMonotonic(CFuncValue* a, CFuncValue* b, double* candidates
   if (g0 > largest) largest = g0;
   const double eps = kZero * largest;
 
-  Window w{x0 + m_xTol, x1 - m_xTol, candidates, 0};
+  Window w{WindowLow(x0, m_xTol), WindowHigh(x1, m_xTol), candidates, 0};
   const bool z3 = Within(g3, eps), z2 = Within(g2, eps), z1 = Within(g1, eps),
              z0 = Within(g0, eps);
   if (z3 && z2 && z1 && z0) {
@@ -190,7 +203,7 @@ bool CFunc::CalcCubicMonotonic(CFuncValue* a, CFuncValue* b, double& x) {
   const double c2 = m[4] * r[0] + m[5] * r[1] + m[6] * r[2] + m[7] * r[3];
   if (Within(c3, kZero)) return false;  // no inflection
   x = c2 / (c3 * -3);
-  return x > a->m_x + m_xTol && b->m_x - m_xTol > x;
+  return x > WindowLow(a->m_x, m_xTol) && WindowHigh(b->m_x, m_xTol) > x;
 }
 
 }  // namespace orv

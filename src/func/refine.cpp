@@ -122,7 +122,11 @@ bool CFunc::ConstantZero(CFuncValue* a, CFuncValue* b, int divisions, double max
 
   const double minStep = Larger(m_xTol, (b->m_x - a->m_x) / divisions);
   const double maxStepP = Larger(minStep, maxStep);
-  const double limit = b->m_x - m_xTol * 0.5;
+  // A negative tolerance would put the limit beyond b and step the host
+  // outside the piece (and, for a large one, on for ever): the stepping never
+  // passes b itself. A NaN limit stays NaN and is refused below.
+  const double farLimit = b->m_x - m_xTol * 0.5;
+  const double limit = farLimit > b->m_x ? b->m_x : farLimit;
   const double w = 2 * m_fTol;  // full width of the band
 
   CFuncValue* c = a;

@@ -169,8 +169,15 @@ CFuncValue2V* CFunc2V::Iterative(CFuncValue2V* cur, double u, double v, bool ret
   const double du0 = u - cur->m_u;
   const double dv0 = v - cur->m_v;
   if (Exhausted(du0, dv0, m_posTol)) return nullptr;
-  // Halve the predictor towards cur; station line 2 moves with it.
-  return Iterative(cur, u - du0 * 0.5, v - dv0 * 0.5, true);
+  // Halve the predictor towards cur; station line 2 moves with it. Once
+  // rounding no longer moves it (a predictor one unit in the last place from
+  // cur, with a position tolerance of 0, negative or NaN that the test above
+  // never meets) halving is over too: the retries would otherwise recurse
+  // without end.
+  const double uh = u - du0 * 0.5;
+  const double vh = v - dv0 * 0.5;
+  if (uh == u && vh == v) return nullptr;  // exact: the halved point is the same point
+  return Iterative(cur, uh, vh, true);
 }
 
 bool CFunc2V::Iterative(CFuncValue2V* val, bool inRegion) {
@@ -198,9 +205,11 @@ bool CFunc2V::Iterative(CFuncValue2V* val, bool inRegion) {
     if (!CalcDUV(val, du, dv)) return on;
     if (on && Within(du, h) && Within(dv, h)) return on;
     if (Within(du, zero) && Within(dv, zero)) return on;
-    // Damped trial: a correction that does not lower |f| is halved.
+    // Damped trial: a correction that raises |f| is halved, and so is one
+    // where the host's f is NaN (undefined there), which the comparison alone
+    // would let through and so trade the sample for one off every curve.
     CFuncValue2V* y = CalcValue(val->m_u + du, val->m_v + dv, 2, val);
-    while (y == nullptr || std::fabs(y->m_f) > std::fabs(val->m_f)) {
+    while (y == nullptr || std::isnan(y->m_f) || std::fabs(y->m_f) > std::fabs(val->m_f)) {
       if (y != nullptr) DisposeVal(y);
       du = du * 0.5;
       dv = dv * 0.5;
