@@ -30,17 +30,6 @@
 
 #include "func2v/step_limit.h"
 #include "fuzz_input.h"
-
-// The shared check prints through a buffered stdout that abort() drops when
-// the output is a file; say it on stderr so that the logs name the check.
-#undef ORV_FUZZ_CHECK
-#define ORV_FUZZ_CHECK(cond)                                                           \
-  do {                                                                                 \
-    if (!(cond)) {                                                                     \
-      std::fprintf(stderr, "check failed: %s (%s:%d)\n", #cond, __FILE__, __LINE__); \
-      std::abort();                                                                    \
-    }                                                                                  \
-  } while (0)
 #include "orv/func2v.h"
 
 namespace {
