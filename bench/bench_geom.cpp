@@ -245,7 +245,8 @@ const orv::CBox3<double> kBox{{0, 0, 0}, {1, 1, 1}};
 
 // Textbook slab exit: the smallest positive distance to the face each axis
 // moves towards; returns the face as axis + 3 * side and the box coordinates.
-int SlabExit(const orv::CVec3<double>& o, const orv::CVec3<double>& d, const orv::CBox3<double>& b,
+// Kept out of line, as a library's exit function is for its callers.
+__attribute__((noinline)) int SlabExit(const orv::CVec3<double>& o, const orv::CVec3<double>& d, const orv::CBox3<double>& b,
              orv::CVec3<double>& c) {
   const double oo[3] = {o.x, o.y, o.z}, dd[3] = {d.x, d.y, d.z};
   const double lo[3] = {b.m_min.x, b.m_min.y, b.m_min.z}, hi[3] = {b.m_max.x, b.m_max.y, b.m_max.z};
@@ -270,15 +271,15 @@ void RayBoxExit_orv(benchmark::State& state) {
   const Rays& r = R();
   orv::CVec3<double> c{};
   long mismatch = 0;
+  for (int k = 0; k < kN; ++k) {
+    orv::CVec3<double> s{};
+    mismatch += SlabExit(r.o[k], r.d[k], kBox, s) != orv::IntersectInnerRayBox3d(r.o[k], r.d[k], kBox, c);
+  }
   int i = 0;
   for (auto _ : state) {
     const int f = orv::IntersectInnerRayBox3d(r.o[i], r.d[i], kBox, c);
     benchmark::DoNotOptimize(f);
     benchmark::DoNotOptimize(c);
-    if (state.iterations() < kN) {
-      orv::CVec3<double> s{};
-      mismatch += SlabExit(r.o[i], r.d[i], kBox, s) != f;
-    }
     i = (i + 1) % kN;
   }
   state.counters["count_err"] = static_cast<double>(mismatch);

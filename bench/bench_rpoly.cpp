@@ -167,17 +167,12 @@ const int kRegistered = [] {
       benchmark::RegisterBenchmark((name + "/orv").c_str(), Rpoly_orv, d, cluster);
 #if ORV_HAVE_EIGEN
       benchmark::RegisterBenchmark((name + "/eigen_dynamic").c_str(), Rpoly_eigen_dynamic, d, cluster);
-      switch (d) {
-        case 2: RegisterFixed<2>(name, cluster); break;
-        case 3: RegisterFixed<3>(name, cluster); break;
-        case 4: RegisterFixed<4>(name, cluster); break;
-        case 5: RegisterFixed<5>(name, cluster); break;
-        case 6: RegisterFixed<6>(name, cluster); break;
-        case 7: RegisterFixed<7>(name, cluster); break;
-        case 8: RegisterFixed<8>(name, cluster); break;
-        case 9: RegisterFixed<9>(name, cluster); break;
-        default: RegisterFixed<10>(name, cluster); break;
-      }
+      // Fixed-size solvers at three degrees only: each size instantiates
+      // Eigen's whole eigenvalue machinery and costs about half a minute of
+      // compilation.
+      if (d == 4) RegisterFixed<4>(name, cluster);
+      if (d == 7) RegisterFixed<7>(name, cluster);
+      if (d == 10) RegisterFixed<10>(name, cluster);
 #endif
 #if ORV_HAVE_GSL
       benchmark::RegisterBenchmark((name + "/gsl_complex").c_str(), Rpoly_gsl, d, cluster);
