@@ -151,7 +151,7 @@ class Rect : public CFuncRegion2V {
   CVec2<double> u_, v_;
 };
 
-// The tracer's cost is the design's: every accepted step must keep f within
+// The tracer's cost is its own acceptance rule: every accepted step must keep f within
 // m_valTol at three points of a cubic arc, so with a value tolerance near the
 // rounding level of f the steps become tiny and a curve across a wide region
 // takes up to the step bound of samples, each of many evaluations (minutes
