@@ -61,168 +61,115 @@ double Err4(const double* ref, float w, float x, float y, float z) {
                   std::max(std::fabs(ref[2] - y), std::fabs(ref[3] - z)));
 }
 
-void QuatMul_orv(benchmark::State& state) {
-  const Quats& d = Q();
-  std::vector<orv::CQuaternion> q(kN);
-  for (int i = 0; i < kN; ++i) q[i] = orv::CQuaternion(d.q[i][0], d.q[i][1], d.q[i][2], d.q[i][3]);
-  double err = 0;
-  int i = 0;
-  for (auto _ : state) {
-    const orv::CQuaternion r = q[i] * q[(i + 1) % kN];
-    benchmark::DoNotOptimize(r);
-    if (state.iterations() < kN) {
-      double ref[4];
-      RefMul(d.q[i], d.q[(i + 1) % kN], ref);
-      err = std::max(err, Err4(ref, r.m_w, r.m_x, r.m_y, r.m_z));
-    }
-    i = (i + 1) % kN;
+// One adapter per library: build from w, x, y, z, product, shortest-path
+// slerp, rotation matrix, and the components back as w, x, y, z.
+struct OrvQuat {
+  using Q = orv::CQuaternion;
+  static Q Make(const float* c) { return Q(c[0], c[1], c[2], c[3]); }
+  static Q Mul(const Q& a, const Q& b) { return a * b; }
+  static Q Slerp(float t, const Q& a, const Q& b) { return Q::Slerp(t, a, b, true); }
+  static orv::CMatrix3<float> Matrix(const Q& q) {
+    orv::CMatrix3<float> m;
+    q.ToRotationMatrix(m);
+    return m;
   }
-  state.counters["max_err"] = err;
-}
-BENCHMARK(QuatMul_orv)->Name("QuatMul/orv");
-
-void QuatSlerp_orv(benchmark::State& state) {
-  const Quats& d = Q();
-  std::vector<orv::CQuaternion> q(kN);
-  for (int i = 0; i < kN; ++i) q[i] = orv::CQuaternion(d.q[i][0], d.q[i][1], d.q[i][2], d.q[i][3]);
-  double err = 0;
-  int i = 0;
-  for (auto _ : state) {
-    const orv::CQuaternion r = orv::CQuaternion::Slerp(d.t[i], q[i], q[(i + 1) % kN], true);
-    benchmark::DoNotOptimize(r);
-    if (state.iterations() < kN) {
-      double ref[4];
-      RefSlerp(d.q[i], d.q[(i + 1) % kN], d.t[i], ref);
-      err = std::max(err, Err4(ref, r.m_w, r.m_x, r.m_y, r.m_z));
-    }
-    i = (i + 1) % kN;
-  }
-  state.counters["max_err"] = err;
-}
-BENCHMARK(QuatSlerp_orv)->Name("QuatSlerp/orv");
-
-void QuatToMatrix_orv(benchmark::State& state) {
-  const Quats& d = Q();
-  std::vector<orv::CQuaternion> q(kN);
-  for (int i = 0; i < kN; ++i) q[i] = orv::CQuaternion(d.q[i][0], d.q[i][1], d.q[i][2], d.q[i][3]);
-  orv::CMatrix3<float> m;
-  int i = 0;
-  for (auto _ : state) {
-    q[i].ToRotationMatrix(m);
-    benchmark::DoNotOptimize(m);
-    i = (i + 1) % kN;
-  }
-}
-BENCHMARK(QuatToMatrix_orv)->Name("QuatToMatrix/orv");
+  static void Wxyz(const Q& q, float* o) { o[0] = q.m_w, o[1] = q.m_x, o[2] = q.m_y, o[3] = q.m_z; }
+};
 
 #if ORV_HAVE_EIGEN
-void QuatMul_eigen(benchmark::State& state) {
-  const Quats& d = Q();
-  std::vector<Eigen::Quaternionf> q;
-  for (int i = 0; i < kN; ++i) q.emplace_back(d.q[i][0], d.q[i][1], d.q[i][2], d.q[i][3]);
-  double err = 0;
-  int i = 0;
-  for (auto _ : state) {
-    const Eigen::Quaternionf r = q[i] * q[(i + 1) % kN];
-    benchmark::DoNotOptimize(r.coeffs().data());
-    if (state.iterations() < kN) {
-      double ref[4];
-      RefMul(d.q[i], d.q[(i + 1) % kN], ref);
-      err = std::max(err, Err4(ref, r.w(), r.x(), r.y(), r.z()));
-    }
-    i = (i + 1) % kN;
-  }
-  state.counters["max_err"] = err;
-}
-BENCHMARK(QuatMul_eigen)->Name("QuatMul/eigen_quaternionf");
-
-void QuatSlerp_eigen(benchmark::State& state) {
-  const Quats& d = Q();
-  std::vector<Eigen::Quaternionf> q;
-  for (int i = 0; i < kN; ++i) q.emplace_back(d.q[i][0], d.q[i][1], d.q[i][2], d.q[i][3]);
-  double err = 0;
-  int i = 0;
-  for (auto _ : state) {
-    const Eigen::Quaternionf r = q[i].slerp(d.t[i], q[(i + 1) % kN]);
-    benchmark::DoNotOptimize(r.coeffs().data());
-    if (state.iterations() < kN) {
-      double ref[4];
-      RefSlerp(d.q[i], d.q[(i + 1) % kN], d.t[i], ref);
-      err = std::max(err, Err4(ref, r.w(), r.x(), r.y(), r.z()));
-    }
-    i = (i + 1) % kN;
-  }
-  state.counters["max_err"] = err;
-}
-BENCHMARK(QuatSlerp_eigen)->Name("QuatSlerp/eigen_quaternionf");
-
-void QuatToMatrix_eigen(benchmark::State& state) {
-  const Quats& d = Q();
-  std::vector<Eigen::Quaternionf> q;
-  for (int i = 0; i < kN; ++i) q.emplace_back(d.q[i][0], d.q[i][1], d.q[i][2], d.q[i][3]);
-  int i = 0;
-  for (auto _ : state) {
-    const Eigen::Matrix3f m = q[i].toRotationMatrix();
-    benchmark::DoNotOptimize(m.data());
-    i = (i + 1) % kN;
-  }
-}
-BENCHMARK(QuatToMatrix_eigen)->Name("QuatToMatrix/eigen_quaternionf");
+struct EigenQuat {
+  using Q = Eigen::Quaternionf;
+  static Q Make(const float* c) { return Q(c[0], c[1], c[2], c[3]); }
+  static Q Mul(const Q& a, const Q& b) { return a * b; }
+  static Q Slerp(float t, const Q& a, const Q& b) { return a.slerp(t, b); }
+  static Eigen::Matrix3f Matrix(const Q& q) { return q.toRotationMatrix(); }
+  static void Wxyz(const Q& q, float* o) { o[0] = q.w(), o[1] = q.x(), o[2] = q.y(), o[3] = q.z(); }
+};
 #endif
 
 #if ORV_HAVE_GLM
-void QuatMul_glm(benchmark::State& state) {
+struct GlmQuat {
+  using Q = glm::quat;
+  static Q Make(const float* c) { return Q(c[0], c[1], c[2], c[3]); }
+  static Q Mul(const Q& a, const Q& b) { return a * b; }
+  static Q Slerp(float t, const Q& a, const Q& b) { return glm::slerp(a, b, t); }
+  static glm::mat3 Matrix(const Q& q) { return glm::mat3_cast(q); }
+  static void Wxyz(const Q& q, float* o) { o[0] = q.w, o[1] = q.x, o[2] = q.y, o[3] = q.z; }
+};
+#endif
+
+template <typename A>
+std::vector<typename A::Q> Load() {
+  std::vector<typename A::Q> q;
+  for (int i = 0; i < kN; ++i) q.push_back(A::Make(Q().q[i]));
+  return q;
+}
+
+template <typename A>
+void QuatMul(benchmark::State& state) {
   const Quats& d = Q();
-  std::vector<glm::quat> q;
-  for (int i = 0; i < kN; ++i) q.emplace_back(d.q[i][0], d.q[i][1], d.q[i][2], d.q[i][3]);
+  const auto q = Load<A>();
   double err = 0;
+  for (int i = 0; i < kN; ++i) {
+    double ref[4];
+    float r[4];
+    RefMul(d.q[i], d.q[(i + 1) % kN], ref);
+    A::Wxyz(A::Mul(q[i], q[(i + 1) % kN]), r);
+    err = std::max(err, Err4(ref, r[0], r[1], r[2], r[3]));
+  }
   int i = 0;
   for (auto _ : state) {
-    const glm::quat r = q[i] * q[(i + 1) % kN];
+    const auto r = A::Mul(q[i], q[(i + 1) % kN]);
     benchmark::DoNotOptimize(r);
-    if (state.iterations() < kN) {
-      double ref[4];
-      RefMul(d.q[i], d.q[(i + 1) % kN], ref);
-      err = std::max(err, Err4(ref, r.w, r.x, r.y, r.z));
-    }
     i = (i + 1) % kN;
   }
   state.counters["max_err"] = err;
 }
-BENCHMARK(QuatMul_glm)->Name("QuatMul/glm_quat");
 
-void QuatSlerp_glm(benchmark::State& state) {
+template <typename A>
+void QuatSlerp(benchmark::State& state) {
   const Quats& d = Q();
-  std::vector<glm::quat> q;
-  for (int i = 0; i < kN; ++i) q.emplace_back(d.q[i][0], d.q[i][1], d.q[i][2], d.q[i][3]);
+  const auto q = Load<A>();
   double err = 0;
+  for (int i = 0; i < kN; ++i) {
+    double ref[4];
+    float r[4];
+    RefSlerp(d.q[i], d.q[(i + 1) % kN], d.t[i], ref);
+    A::Wxyz(A::Slerp(d.t[i], q[i], q[(i + 1) % kN]), r);
+    err = std::max(err, Err4(ref, r[0], r[1], r[2], r[3]));
+  }
   int i = 0;
   for (auto _ : state) {
-    const glm::quat r = glm::slerp(q[i], q[(i + 1) % kN], d.t[i]);
+    const auto r = A::Slerp(d.t[i], q[i], q[(i + 1) % kN]);
     benchmark::DoNotOptimize(r);
-    if (state.iterations() < kN) {
-      double ref[4];
-      RefSlerp(d.q[i], d.q[(i + 1) % kN], d.t[i], ref);
-      err = std::max(err, Err4(ref, r.w, r.x, r.y, r.z));
-    }
     i = (i + 1) % kN;
   }
   state.counters["max_err"] = err;
 }
-BENCHMARK(QuatSlerp_glm)->Name("QuatSlerp/glm_quat");
 
-void QuatToMatrix_glm(benchmark::State& state) {
-  const Quats& d = Q();
-  std::vector<glm::quat> q;
-  for (int i = 0; i < kN; ++i) q.emplace_back(d.q[i][0], d.q[i][1], d.q[i][2], d.q[i][3]);
+template <typename A>
+void QuatToMatrix(benchmark::State& state) {
+  const auto q = Load<A>();
   int i = 0;
   for (auto _ : state) {
-    const glm::mat3 m = glm::mat3_cast(q[i]);
+    const auto m = A::Matrix(q[i]);
     benchmark::DoNotOptimize(m);
     i = (i + 1) % kN;
   }
 }
-BENCHMARK(QuatToMatrix_glm)->Name("QuatToMatrix/glm_quat");
+
+BENCHMARK(QuatMul<OrvQuat>)->Name("QuatMul/orv");
+BENCHMARK(QuatSlerp<OrvQuat>)->Name("QuatSlerp/orv");
+BENCHMARK(QuatToMatrix<OrvQuat>)->Name("QuatToMatrix/orv");
+#if ORV_HAVE_EIGEN
+BENCHMARK(QuatMul<EigenQuat>)->Name("QuatMul/eigen_quaternionf");
+BENCHMARK(QuatSlerp<EigenQuat>)->Name("QuatSlerp/eigen_quaternionf");
+BENCHMARK(QuatToMatrix<EigenQuat>)->Name("QuatToMatrix/eigen_quaternionf");
+#endif
+#if ORV_HAVE_GLM
+BENCHMARK(QuatMul<GlmQuat>)->Name("QuatMul/glm_quat");
+BENCHMARK(QuatSlerp<GlmQuat>)->Name("QuatSlerp/glm_quat");
+BENCHMARK(QuatToMatrix<GlmQuat>)->Name("QuatToMatrix/glm_quat");
 #endif
 
 // Rays from random points inside the unit box in random directions.

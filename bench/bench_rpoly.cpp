@@ -72,50 +72,29 @@ void Rpoly_orv(benchmark::State& state, int d, bool cluster) {
 }
 
 #if ORV_HAVE_EIGEN
-void Rpoly_eigen_dynamic(benchmark::State& state, int d, bool cluster) {
+// Eigen's solver of compile-time size D (Eigen::Dynamic for the run-time size
+// d) over the same data set.
+template <int D>
+void Rpoly_eigen(benchmark::State& state, int d, bool cluster) {
   const auto ps = Make(d, cluster);
   orv_bench::Accuracy acc;
-  std::vector<Eigen::VectorXd> coeffs;
-  for (const auto& p : ps) coeffs.emplace_back(Eigen::Map<const Eigen::VectorXd>(p.desc.data(), d + 1).reverse());
-  Eigen::PolynomialSolver<double, Eigen::Dynamic> solver;
-  std::vector<double> found;
-  for (int s = 0; s < kSets; ++s) {
-    solver.compute(coeffs[s]);
-    found.clear();
-    solver.realRoots(found);
-    orv_bench::Compare(ps[s].real, found, 0.05, acc);
-  }
-  int s = 0;
-  for (auto _ : state) {
-    solver.compute(coeffs[s]);
-    found.clear();
-    solver.realRoots(found);
-    benchmark::DoNotOptimize(found.data());
-    s = (s + 1) % kSets;
-  }
-  orv_bench::Report(state, acc);
-}
-
-template <int D>
-void Rpoly_eigen_fixed(benchmark::State& state, bool cluster) {
-  const auto ps = Make(D, cluster);
-  orv_bench::Accuracy acc;
-  using Vec = Eigen::Matrix<double, D + 1, 1>;
+  using Vec = Eigen::Matrix<double, D == Eigen::Dynamic ? Eigen::Dynamic : D + 1, 1>;
   std::vector<Vec> coeffs;
-  for (const auto& p : ps) coeffs.emplace_back(Eigen::Map<const Vec>(p.desc.data()).reverse());
+  for (const auto& p : ps) coeffs.emplace_back(Eigen::Map<const Vec>(p.desc.data(), d + 1).reverse());
   Eigen::PolynomialSolver<double, D> solver;
   std::vector<double> found;
-  for (int s = 0; s < kSets; ++s) {
+  auto solve = [&](int s) {
     solver.compute(coeffs[s]);
     found.clear();
     solver.realRoots(found);
+  };
+  for (int s = 0; s < kSets; ++s) {
+    solve(s);
     orv_bench::Compare(ps[s].real, found, 0.05, acc);
   }
   int s = 0;
   for (auto _ : state) {
-    solver.compute(coeffs[s]);
-    found.clear();
-    solver.realRoots(found);
+    solve(s);
     benchmark::DoNotOptimize(found.data());
     s = (s + 1) % kSets;
   }
@@ -124,7 +103,7 @@ void Rpoly_eigen_fixed(benchmark::State& state, bool cluster) {
 
 template <int D>
 void RegisterFixed(const std::string& name, bool cluster) {
-  benchmark::RegisterBenchmark((name + "/eigen_fixed").c_str(), Rpoly_eigen_fixed<D>, cluster);
+  benchmark::RegisterBenchmark((name + "/eigen_fixed").c_str(), Rpoly_eigen<D>, D, cluster);
 }
 #endif
 
@@ -166,7 +145,7 @@ const int kRegistered = [] {
       const std::string name = std::string(cluster ? "Rpoly_cluster_d" : "Rpoly_mixed_d") + std::to_string(d);
       benchmark::RegisterBenchmark((name + "/orv").c_str(), Rpoly_orv, d, cluster);
 #if ORV_HAVE_EIGEN
-      benchmark::RegisterBenchmark((name + "/eigen_dynamic").c_str(), Rpoly_eigen_dynamic, d, cluster);
+      benchmark::RegisterBenchmark((name + "/eigen_dynamic").c_str(), Rpoly_eigen<Eigen::Dynamic>, d, cluster);
       // Fixed-size solvers at three degrees only: each size instantiates
       // Eigen's whole eigenvalue machinery and costs about half a minute of
       // compilation.

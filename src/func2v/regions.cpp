@@ -58,26 +58,14 @@ void CFuncValue2V::BuildDir(bool dir, CFuncValue2V* prev) {
     const double hessTol2 = hessTol * hessTol;
     if (hessTol2 >= det && det >= -hessTol2) {
       m_dirType[k] = udtHessian;
-      if (dir) {
-        d.x = -m_fuv;
-        d.y = m_fuu;
-      } else {
-        d.x = m_fuv;
-        d.y = -m_fuu;
-      }
-      s = d.x * d.x + d.y * d.y;
-      found = s > hessTol2;
-      if (!found) {
-        if (dir) {
-          d.x = -m_fvv;
-          d.y = m_fuv;
-        } else {
-          d.x = m_fvv;
-          d.y = -m_fuv;
-        }
+      // A Hessian row (a, b) turned by a right angle, oriented by dir.
+      auto turnedRow = [&](double a, double b) {
+        d.x = dir ? -a : a;
+        d.y = dir ? b : -b;
         s = d.x * d.x + d.y * d.y;
-        found = s > hessTol2;
-      }
+        return s > hessTol2;
+      };
+      found = turnedRow(m_fuv, m_fuu) || turnedRow(m_fvv, m_fuv);
     }
     if (!found) {
       // A saddle or an extremum (or a flat Hessian): only the way the curve
