@@ -1,16 +1,13 @@
 // peers: EIGEN GLM
 // Quaternion product, slerp and matrix conversion beside Eigen's Quaternionf
-// and GLM's quat; the ray-box exit beside a textbook slab test.
+// and GLM's quat, inline (as their headers give them) and called out of line
+// (as orv's exported functions are); the ray-box exit beside a textbook slab
+// test called out of line.
 #include "bench_common.h"
+#include "geom_peers.h"
 #include "orv/quaternion.h"
 #include "orv/ray_box.h"
 
-#if ORV_HAVE_EIGEN
-#include <Eigen/Geometry>
-#endif
-#if ORV_HAVE_GLM
-#include <glm/gtc/quaternion.hpp>
-#endif
 
 namespace {
 
@@ -98,6 +95,24 @@ struct GlmQuat {
 };
 #endif
 
+// The same peers through functions of another translation unit: the cost of
+// a call and of returning the result through the calling convention, which
+// orv's exported operations pay and header-only code does not.
+#if ORV_HAVE_EIGEN
+struct EigenQuatCall : EigenQuat {
+  static Q Mul(const Q& a, const Q& b) { return orv_bench::EigenMulCall(a, b); }
+  static Q Slerp(float t, const Q& a, const Q& b) { return orv_bench::EigenSlerpCall(t, a, b); }
+  static Eigen::Matrix3f Matrix(const Q& q) { return orv_bench::EigenMatrixCall(q); }
+};
+#endif
+#if ORV_HAVE_GLM
+struct GlmQuatCall : GlmQuat {
+  static Q Mul(const Q& a, const Q& b) { return orv_bench::GlmMulCall(a, b); }
+  static Q Slerp(float t, const Q& a, const Q& b) { return orv_bench::GlmSlerpCall(t, a, b); }
+  static glm::mat3 Matrix(const Q& q) { return orv_bench::GlmMatrixCall(q); }
+};
+#endif
+
 template <typename A>
 std::vector<typename A::Q> Load() {
   std::vector<typename A::Q> q;
@@ -165,11 +180,17 @@ BENCHMARK(QuatToMatrix<OrvQuat>)->Name("QuatToMatrix/orv");
 BENCHMARK(QuatMul<EigenQuat>)->Name("QuatMul/eigen_quaternionf");
 BENCHMARK(QuatSlerp<EigenQuat>)->Name("QuatSlerp/eigen_quaternionf");
 BENCHMARK(QuatToMatrix<EigenQuat>)->Name("QuatToMatrix/eigen_quaternionf");
+BENCHMARK(QuatMul<EigenQuatCall>)->Name("QuatMul/eigen_quaternionf_call");
+BENCHMARK(QuatSlerp<EigenQuatCall>)->Name("QuatSlerp/eigen_quaternionf_call");
+BENCHMARK(QuatToMatrix<EigenQuatCall>)->Name("QuatToMatrix/eigen_quaternionf_call");
 #endif
 #if ORV_HAVE_GLM
 BENCHMARK(QuatMul<GlmQuat>)->Name("QuatMul/glm_quat");
 BENCHMARK(QuatSlerp<GlmQuat>)->Name("QuatSlerp/glm_quat");
 BENCHMARK(QuatToMatrix<GlmQuat>)->Name("QuatToMatrix/glm_quat");
+BENCHMARK(QuatMul<GlmQuatCall>)->Name("QuatMul/glm_quat_call");
+BENCHMARK(QuatSlerp<GlmQuatCall>)->Name("QuatSlerp/glm_quat_call");
+BENCHMARK(QuatToMatrix<GlmQuatCall>)->Name("QuatToMatrix/glm_quat_call");
 #endif
 
 // Rays from random points inside the unit box in random directions.
@@ -190,37 +211,13 @@ const Rays& R() {
 }
 const orv::CBox3<double> kBox{{0, 0, 0}, {1, 1, 1}};
 
-// Textbook slab exit: the smallest positive distance to the face each axis
-// moves towards; returns the face as axis + 3 * side and the box coordinates.
-// Kept out of line, as a library's exit function is for its callers.
-__attribute__((noinline)) int SlabExit(const orv::CVec3<double>& o, const orv::CVec3<double>& d, const orv::CBox3<double>& b,
-             orv::CVec3<double>& c) {
-  const double oo[3] = {o.x, o.y, o.z}, dd[3] = {d.x, d.y, d.z};
-  const double lo[3] = {b.m_min.x, b.m_min.y, b.m_min.z}, hi[3] = {b.m_max.x, b.m_max.y, b.m_max.z};
-  double tBest = std::numeric_limits<double>::infinity();
-  int face = -1;
-  for (int i = 0; i < 3; ++i) {
-    if (dd[i] == 0) continue;
-    const double t = ((dd[i] > 0 ? hi[i] : lo[i]) - oo[i]) / dd[i];
-    if (t < tBest) {
-      tBest = t;
-      face = i + (dd[i] > 0 ? 3 : 0);
-    }
-  }
-  if (face < 0) return -1;
-  c.x = (o.x + d.x * tBest - lo[0]) / (hi[0] - lo[0]);
-  c.y = (o.y + d.y * tBest - lo[1]) / (hi[1] - lo[1]);
-  c.z = (o.z + d.z * tBest - lo[2]) / (hi[2] - lo[2]);
-  return face;
-}
-
 void RayBoxExit_orv(benchmark::State& state) {
   const Rays& r = R();
   orv::CVec3<double> c{};
   long mismatch = 0;
   for (int k = 0; k < kN; ++k) {
     orv::CVec3<double> s{};
-    mismatch += SlabExit(r.o[k], r.d[k], kBox, s) != orv::IntersectInnerRayBox3d(r.o[k], r.d[k], kBox, c);
+    mismatch += orv_bench::SlabExit(r.o[k], r.d[k], kBox, s) != orv::IntersectInnerRayBox3d(r.o[k], r.d[k], kBox, c);
   }
   int i = 0;
   for (auto _ : state) {
@@ -238,7 +235,7 @@ void RayBoxExit_slab(benchmark::State& state) {
   orv::CVec3<double> c{};
   int i = 0;
   for (auto _ : state) {
-    const int f = SlabExit(r.o[i], r.d[i], kBox, c);
+    const int f = orv_bench::SlabExit(r.o[i], r.d[i], kBox, c);
     benchmark::DoNotOptimize(f);
     benchmark::DoNotOptimize(c);
     i = (i + 1) % kN;

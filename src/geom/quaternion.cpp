@@ -86,18 +86,22 @@ void CQuaternion::FromRotationMatrix(const CMatrix3<float>& m) {
 }
 
 void CQuaternion::ToRotationMatrix(CMatrix3<float>& m) const {
-  const float tx = 2.0f * m_x;
-  const float ty = 2.0f * m_y;
-  const float tz = 2.0f * m_z;
-  m(0, 0) = 1.0f - (m_y * ty + m_z * tz);
-  m(0, 1) = m_x * ty - m_w * tz;
-  m(0, 2) = m_x * tz + m_w * ty;
-  m(1, 0) = m_x * ty + m_w * tz;
-  m(1, 1) = 1.0f - (m_x * tx + m_z * tz);
-  m(1, 2) = m_y * tz - m_w * tx;
-  m(2, 0) = m_x * tz - m_w * ty;
-  m(2, 1) = m_y * tz + m_w * tx;
-  m(2, 2) = 1.0f - (m_x * tx + m_y * ty);
+  // The components are read once up front: the matrix is written through a
+  // float reference that could alias this object, and re-reading them after
+  // every store would cost a load per element.
+  const float w = m_w, x = m_x, y = m_y, z = m_z;
+  const float tx = 2.0f * x;
+  const float ty = 2.0f * y;
+  const float tz = 2.0f * z;
+  m(0, 0) = 1.0f - (y * ty + z * tz);
+  m(0, 1) = x * ty - w * tz;
+  m(0, 2) = x * tz + w * ty;
+  m(1, 0) = x * ty + w * tz;
+  m(1, 1) = 1.0f - (x * tx + z * tz);
+  m(1, 2) = y * tz - w * tx;
+  m(2, 0) = x * tz - w * ty;
+  m(2, 1) = y * tz + w * tx;
+  m(2, 2) = 1.0f - (x * tx + y * ty);
 }
 
 void CQuaternion::FromEuler(const CEulerAngle& e) {
