@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/constants.h"
+#include "common/inline.h"
 #include "rpoly/jenkins_traub.h"
 
 namespace orv {
@@ -19,9 +20,8 @@ void CopyArray(const double* from, double* to, int count) {
   for (int i = 0; i < count; ++i) to[i] = from[i];
 }
 
-}  // namespace
 
-void QuadraticSyntheticDivision(int m, double u, double v, const double* x, double* q,
+ORV_FORCE_INLINE void QuadraticSyntheticDivisionImpl(int m, double u, double v, const double* x, double* q,
                                 double& last, double& nextToLast) {
   double b = x[0];
   q[0] = b;
@@ -37,9 +37,9 @@ void QuadraticSyntheticDivision(int m, double u, double v, const double* x, doub
   nextToLast = b;
 }
 
-void ComputeScalars(JenkinsTraubState& s) {
+ORV_FORCE_INLINE void ComputeScalarsImpl(JenkinsTraubState& s) {
   const int n = s.n;
-  QuadraticSyntheticDivision(n, s.u, s.v, s.k, s.qk, s.c, s.d);
+  QuadraticSyntheticDivisionImpl(n, s.u, s.v, s.k, s.qk, s.c, s.d);
   // Type 3: the remainder of k is at rounding level, so the quadratic is
   // (almost) a factor of k and the scaled recurrences would divide by noise.
   if (std::fabs(s.c) <= std::fabs(s.k[n - 1]) * kHundredEpsilon &&
@@ -69,7 +69,7 @@ void ComputeScalars(JenkinsTraubState& s) {
   }
 }
 
-void NextKPolynomial(JenkinsTraubState& s) {
+ORV_FORCE_INLINE void NextKPolynomialImpl(JenkinsTraubState& s) {
   const int n = s.n;
   if (s.type == 3) {
     // k is (almost) divisible by the quadratic: the next K is z^2 times its
@@ -96,7 +96,7 @@ void NextKPolynomial(JenkinsTraubState& s) {
   }
 }
 
-void EstimateQuadratic(const JenkinsTraubState& s, double& ui, double& vi) {
+ORV_FORCE_INLINE void EstimateQuadraticImpl(const JenkinsTraubState& s, double& ui, double& vi) {
   if (s.type == 3) {
     ui = 0.0;
     vi = 0.0;
@@ -129,7 +129,7 @@ void EstimateQuadratic(const JenkinsTraubState& s, double& ui, double& vi) {
   vi = s.v * (1.0 + c4 / t);
 }
 
-void QuadraticFormula(double a, double b1, double c, double& sr, double& si, double& lr,
+ORV_FORCE_INLINE void QuadraticFormulaImpl(double a, double b1, double c, double& sr, double& si, double& lr,
                       double& li) {
   sr = 0.0;
   si = 0.0;
@@ -171,6 +171,30 @@ void QuadraticFormula(double a, double b1, double c, double& sr, double& si, dou
   }
 }
 
+}  // namespace
+
+void QuadraticSyntheticDivision(int m, double u, double v, const double* x, double* q,
+                                double& last, double& nextToLast) {
+  QuadraticSyntheticDivisionImpl(m, u, v, x, q, last, nextToLast);
+}
+
+void ComputeScalars(JenkinsTraubState& s) {
+  ComputeScalarsImpl(s);
+}
+
+void NextKPolynomial(JenkinsTraubState& s) {
+  NextKPolynomialImpl(s);
+}
+
+void EstimateQuadratic(const JenkinsTraubState& s, double& ui, double& vi) {
+  EstimateQuadraticImpl(s, ui, vi);
+}
+
+void QuadraticFormula(double a, double b1, double c, double& sr, double& si, double& lr,
+                      double& li) {
+  QuadraticFormulaImpl(a, b1, c, sr, si, lr, li);
+}
+
 int RealShiftIteration(JenkinsTraubState& st, double& shift, int& iflag) {
   const int n = st.n;
   const int nn = st.nn;
@@ -183,17 +207,20 @@ int RealShiftIteration(JenkinsTraubState& st, double& shift, int& iflag) {
   for (;;) {
     // Evaluate p at s, keeping the partial sums: they are the quotient by
     // z - s followed by p(s).
+    // The rounding-error bound of the evaluation, ee = sum |qp[i]| |s|^(n-i)
+    // with half weight on the leading term, runs in the same loop: its
+    // recurrence is independent of the evaluation's, so the two dependency
+    // chains overlap instead of running one after the other.
+    const double ms = std::fabs(s);
     double pv = st.p[0];
     st.qp[0] = pv;
+    double ee = 0.5 * std::fabs(pv);
     for (int i = 1; i < nn; ++i) {
       pv = pv * s + st.p[i];
       st.qp[i] = pv;
+      ee = ee * ms + std::fabs(pv);
     }
     const double mp = std::fabs(pv);
-    // Bound on the rounding error of that evaluation.
-    const double ms = std::fabs(s);
-    double ee = 0.5 * std::fabs(st.qp[0]);
-    for (int i = 1; i < nn; ++i) ee = ee * ms + std::fabs(st.qp[i]);
     // |p(s)| within the rounding bound: s is a zero.
     if ((ee + ee - mp) * kTwentyEpsilon >= mp) {
       st.szr = s;
@@ -251,7 +278,7 @@ int QuadraticShiftIteration(JenkinsTraubState& s, double ui, double vi) {
   double relstp = 0.0;
   double omp = 0.0;
   for (;;) {
-    QuadraticFormula(1.0, s.u, s.v, s.szr, s.szi, s.lzr, s.lzi);
+    QuadraticFormulaImpl(1.0, s.u, s.v, s.szr, s.szi, s.lzr, s.lzi);
     // Two real trial zeros of clearly different moduli: the quadratic is not
     // converging to a pair, leave it to the real iteration.
     if (std::fabs(std::fabs(s.szr) - std::fabs(s.lzr)) > 0.01 * std::fabs(s.lzr)) {
@@ -260,12 +287,38 @@ int QuadraticShiftIteration(JenkinsTraubState& s, double ui, double vi) {
     }
     // Evaluate p at the trial zero szr + i szi through the remainder of the
     // division by the quadratic.
-    QuadraticSyntheticDivision(s.nn, s.u, s.v, s.p, s.qp, s.a, s.b);
-    const double mp = std::fabs(s.a - s.szr * s.b) + std::fabs(s.szi * s.b);
-    // Bound on the rounding error of that evaluation.
+    // The division by the quadratic and the rounding-error bound of the
+    // evaluation, ee = sum |qp[i]| zm^(n-1-i) with double weight on the
+    // leading term, in one loop: the two recurrences are independent, so
+    // their dependency chains overlap.
     const double zm = std::sqrt(std::fabs(s.v));
-    double ee = 2.0 * std::fabs(s.qp[0]);
-    for (int i = 1; i < n; ++i) ee = ee * zm + std::fabs(s.qp[i]);
+    double ee;
+    {
+      const double u = s.u, v = s.v;
+      double b = s.p[0];
+      s.qp[0] = b;
+      ee = 2.0 * std::fabs(b);
+      double a = s.p[1] - u * b;
+      s.qp[1] = a;
+      if (n > 1) ee = ee * zm + std::fabs(a);
+      int i = 2;
+      for (; i < n; ++i) {
+        const double c = s.p[i] - (u * a + v * b);
+        s.qp[i] = c;
+        ee = ee * zm + std::fabs(c);
+        b = a;
+        a = c;
+      }
+      for (; i < s.nn; ++i) {  // the last entry, outside the bound
+        const double c = s.p[i] - (u * a + v * b);
+        s.qp[i] = c;
+        b = a;
+        a = c;
+      }
+      s.a = a;
+      s.b = b;
+    }
+    const double mp = std::fabs(s.a - s.szr * s.b) + std::fabs(s.szi * s.b);
     const double t = -s.szr * s.b;
     ee = ee * zm + std::fabs(s.a + t);
     const double bound =
@@ -284,20 +337,20 @@ int QuadraticShiftIteration(JenkinsTraubState& s, double ui, double vi) {
       const double r = std::sqrt(relstp);
       s.u = s.u - s.u * r;
       s.v = s.v + s.v * r;
-      QuadraticSyntheticDivision(s.nn, s.u, s.v, s.p, s.qp, s.a, s.b);
+      QuadraticSyntheticDivisionImpl(s.nn, s.u, s.v, s.p, s.qp, s.a, s.b);
       for (int i = 0; i < 5; ++i) {
-        ComputeScalars(s);
-        NextKPolynomial(s);
+        ComputeScalarsImpl(s);
+        NextKPolynomialImpl(s);
       }
       tried = true;
       j = 0;
     }
     omp = mp;
-    ComputeScalars(s);
-    NextKPolynomial(s);
-    ComputeScalars(s);
+    ComputeScalarsImpl(s);
+    NextKPolynomialImpl(s);
+    ComputeScalarsImpl(s);
     double uNext, vNext;
-    EstimateQuadratic(s, uNext, vNext);
+    EstimateQuadraticImpl(s, uNext, vNext);
     // No estimate (type 3 or a zero denominator): give up on this quadratic.
     if (vNext == 0.0) {
       s.steps = j;
@@ -330,15 +383,15 @@ int FixedShiftStage(JenkinsTraubState& s, int l2, double sr, double v) {
   double ots = 1.0;
   double svk[kJenkinsTraubMaxDegree];
 
-  QuadraticSyntheticDivision(s.nn, s.u, s.v, s.p, s.qp, s.a, s.b);
-  ComputeScalars(s);
+  QuadraticSyntheticDivisionImpl(s.nn, s.u, s.v, s.p, s.qp, s.a, s.b);
+  ComputeScalarsImpl(s);
   for (int j = 1; j <= l2; ++j) {
     // Next K polynomial and the estimates it gives: a quadratic factor
     // z^2 + ui z + vi and a real zero ss.
-    NextKPolynomial(s);
-    ComputeScalars(s);
+    NextKPolynomialImpl(s);
+    ComputeScalarsImpl(s);
     double ui, vi;
-    EstimateQuadratic(s, ui, vi);
+    EstimateQuadraticImpl(s, ui, vi);
     const double vv = vi;
     double ss = 0.0;
     if (s.k[n - 1] != 0.0) ss = -s.p[n] / s.k[n - 1];
@@ -397,8 +450,8 @@ int FixedShiftStage(JenkinsTraubState& s, int l2, double sr, double v) {
         // Resume the fixed shift with the stage's own quadratic.
         s.u = fixedU;
         s.v = fixedV;
-        QuadraticSyntheticDivision(s.nn, s.u, s.v, s.p, s.qp, s.a, s.b);
-        ComputeScalars(s);
+        QuadraticSyntheticDivisionImpl(s.nn, s.u, s.v, s.p, s.qp, s.a, s.b);
+        ComputeScalarsImpl(s);
       }
     }
     ovv = vv;

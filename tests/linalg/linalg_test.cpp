@@ -73,6 +73,30 @@ TEST(GaussianElimination, RandomSystemsReproduceKnownSolution) {
   }
 }
 
+TEST(GaussianElimination, EveryRightHandSideSeesTheSameArithmetic) {
+  // Each solution column goes through the same operations whatever the other
+  // columns are, so [A | b] and [A | b | c] must give b's solution bit for
+  // bit, and the pivots and factors left in A must match too. Sizes 2 ... 6
+  // with one right-hand side take the specialised fixed-size path, the
+  // others the general one. Pivoting is exercised: no diagonal dominance.
+  std::mt19937 rng(777);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  for (int n = 1; n <= 9; ++n) {
+    for (int trial = 0; trial < 20; ++trial) {
+      std::vector<double> one(n * (n + 1)), two(n * (n + 2));
+      for (int i = 0; i < n; ++i) {
+        for (int j = 0; j <= n; ++j) one[i * (n + 1) + j] = two[i * (n + 2) + j] = u(rng);
+        two[i * (n + 2) + n + 1] = u(rng);
+      }
+      ASSERT_EQ(Gaussian_Elimination_Aux(one.data(), n, n + 1), Gaussian_Elimination_Aux(two.data(), n, n + 2));
+      for (int i = 0; i < n; ++i)
+        for (int j = 0; j <= n; ++j)
+          ASSERT_EQ(std::memcmp(&one[i * (n + 1) + j], &two[i * (n + 2) + j], sizeof(double)), 0)
+              << "n=" << n << " row " << i << " column " << j;
+    }
+  }
+}
+
 TEST(GaussianElimination, PivotTieKeepsEarliestRow) {
   // |a(0,0)| == |a(1,0)|: no exchange happens, so row 0 stays the pivot row and
   // the elimination factor is exactly -1.
