@@ -5,6 +5,7 @@
 
 #include "bernstein/bernstein_clip.h"
 #include "common/constants.h"
+#include "common/inline.h"
 #include "orv/bernstein.h"
 
 namespace orv {
@@ -45,9 +46,11 @@ bool DegenerateBand(const Point* p, int n, double w) {
   return w == 0.0 && (p[n].y + w) - (p[0].y - w) == 0.0;
 }
 
-}  // namespace
 
-void FatLineBounds(const Point* poly, int n, double& nx, double& ny, double& dMin, double& dMax) {
+// The steps of the clipping, expanded in its loop; the wrappers below give
+// them to the tests.
+ORV_FORCE_INLINE void FatLineBoundsImpl(const Point* poly, int n, double& nx, double& ny, double& dMin,
+                                        double& dMax) {
   double dx = poly[n].x - poly[0].x;
   double dy = poly[n].y - poly[0].y;
   const double len = std::sqrt(dx * dx + dy * dy);
@@ -70,7 +73,7 @@ void FatLineBounds(const Point* poly, int n, double& nx, double& ny, double& dMi
   }
 }
 
-void BezierRightPart(const Point* in, int n, double t, Point* out) {
+ORV_FORCE_INLINE void BezierRightPartImpl(const Point* in, int n, double t, Point* out) {
   const double s = 1.0 - t;
   out[n] = in[n];
   for (int i = 0; i < n; ++i) {
@@ -85,7 +88,7 @@ void BezierRightPart(const Point* in, int n, double t, Point* out) {
   }
 }
 
-void BezierLeftPart(const Point* in, int n, double t, Point* out) {
+ORV_FORCE_INLINE void BezierLeftPartImpl(const Point* in, int n, double t, Point* out) {
   const double s = 1.0 - t;
   for (int i = n; i >= 1; --i) {
     out[i].x = s * in[i - 1].x + t * in[i].x;
@@ -100,15 +103,32 @@ void BezierLeftPart(const Point* in, int n, double t, Point* out) {
   }
 }
 
+}  // namespace
+
+void FatLineBounds(const Point* poly, int n, double& nx, double& ny, double& dMin, double& dMax) {
+  FatLineBoundsImpl(poly, n, nx, ny, dMin, dMax);
+}
+
+void BezierRightPart(const Point* in, int n, double t, Point* out) {
+  BezierRightPartImpl(in, n, t, out);
+}
+
+void BezierLeftPart(const Point* in, int n, double t, Point* out) {
+  BezierLeftPartImpl(in, n, t, out);
+}
+
 void BernsteinClip(const Point* poly, int n, double tolerance, std::vector<double>& roots,
                    ClipBudget& budget) {
   if (budget.depth >= kMaxSplitDepth) return;
   PolygonBuffer cur(n), a(n), b(n);
+  // p is the current piece and q a free polygon; a split continues with its
+  // right part by exchanging the two rather than copying.
   Point* p = cur.data();
+  Point* q = b.data();
   for (int i = 0; i <= n; ++i) p[i] = poly[i];
 
   double nx, ny, dMin, dMax;
-  FatLineBounds(p, n, nx, ny, dMin, dMax);
+  FatLineBoundsImpl(p, n, nx, ny, dMin, dMax);
   double w = std::fabs((dMax - dMin) * ny);
   if (DegenerateBand(p, n, w)) return;
 
@@ -116,7 +136,6 @@ void BernsteinClip(const Point* poly, int n, double tolerance, std::vector<doubl
   // the "keep at least half" branch without a root.
   while (budget.stepsLeft > 0) {
     --budget.stepsLeft;
-    p = cur.data();
     // Where the band [dMin, dMax] along the normal crosses the axis y = 0.
     const double r = 1.0 / nx;
     double lo = r * dMin;
@@ -138,8 +157,8 @@ void BernsteinClip(const Point* poly, int n, double tolerance, std::vector<doubl
       // Clip to [L, R]: cut off [x0, L], then the part beyond R of what is left.
       const double t1 = (L - x0) / W;
       const double t2 = (R - L) / (xn - L);
-      BezierRightPart(p, n, t1, a.data());
-      BezierLeftPart(a.data(), n, t2, p);
+      BezierRightPartImpl(p, n, t1, a.data());
+      BezierLeftPartImpl(a.data(), n, t2, p);
       // The arithmetic can no longer narrow the piece: end it.
       if (!(p[n].x - p[0].x < W)) return;
     } else {
@@ -147,19 +166,19 @@ void BernsteinClip(const Point* poly, int n, double tolerance, std::vector<doubl
       // Split at the middle of the clipped range; the left part first, so the
       // roots come out in ascending order.
       const double tm = ((R + L) * 0.5 - x0) / W;
-      BezierLeftPart(p, n, tm, a.data());
-      BezierRightPart(p, n, tm, b.data());
+      BezierLeftPartImpl(p, n, tm, a.data());
+      BezierRightPartImpl(p, n, tm, q);
       const Point* left = a.data();
-      const Point* right = b.data();
+      const Point* right = q;
       // A piece that can no longer be split into smaller pieces ends.
       if (!(left[n].x - left[0].x < W) || !(right[n].x - right[0].x < W)) return;
       ++budget.depth;
       BernsteinClip(left, n, tolerance, roots, budget);
       --budget.depth;
-      for (int i = 0; i <= n; ++i) p[i] = right[i];
+      std::swap(p, q);
     }
 
-    FatLineBounds(p, n, nx, ny, dMin, dMax);
+    FatLineBoundsImpl(p, n, nx, ny, dMin, dMax);
     w = std::fabs((dMax - dMin) * ny);
     if (DegenerateBand(p, n, w)) return;
   }
