@@ -46,11 +46,47 @@ bool DegenerateBand(const Point* p, int n, double w) {
   return w == 0.0 && (p[n].y + w) - (p[0].y - w) == 0.0;
 }
 
+// The degree of the pieces, either known when compiling (degrees 1 to 10: the
+// de Casteljau loops then unroll completely and the polygons are plain
+// arrays) or read at run time. One body serves both, so the arithmetic and
+// its order are the same for every degree.
+template <int N>
+struct FixedDegree {
+  static constexpr int n = N;
+};
+struct RuntimeDegree {
+  int n;
+};
+
+// The polygons of one clipping frame: plain arrays for a fixed degree, the
+// stack-or-heap buffer otherwise.
+template <typename Degree>
+class PiecePolygon;
+template <int N>
+class PiecePolygon<FixedDegree<N>> {
+ public:
+  explicit PiecePolygon(FixedDegree<N>) {}
+  Point* data() { return points_; }
+
+ private:
+  Point points_[N + 1];
+};
+template <>
+class PiecePolygon<RuntimeDegree> {
+ public:
+  explicit PiecePolygon(RuntimeDegree d) : buffer_(d.n) {}
+  Point* data() { return buffer_.data(); }
+
+ private:
+  PolygonBuffer buffer_;
+};
 
 // The steps of the clipping, expanded in its loop; the wrappers below give
 // them to the tests.
-ORV_FORCE_INLINE void FatLineBoundsImpl(const Point* poly, int n, double& nx, double& ny, double& dMin,
+template <typename Degree>
+ORV_FORCE_INLINE void FatLineBoundsImpl(const Point* poly, Degree degree, double& nx, double& ny, double& dMin,
                                         double& dMax) {
+  const int n = degree.n;
   double dx = poly[n].x - poly[0].x;
   double dy = poly[n].y - poly[0].y;
   const double len = std::sqrt(dx * dx + dy * dy);
@@ -73,7 +109,9 @@ ORV_FORCE_INLINE void FatLineBoundsImpl(const Point* poly, int n, double& nx, do
   }
 }
 
-ORV_FORCE_INLINE void BezierRightPartImpl(const Point* in, int n, double t, Point* out) {
+template <typename Degree>
+ORV_FORCE_INLINE void BezierRightPartImpl(const Point* in, Degree degree, double t, Point* out) {
+  const int n = degree.n;
   const double s = 1.0 - t;
   out[n] = in[n];
   for (int i = 0; i < n; ++i) {
@@ -88,7 +126,9 @@ ORV_FORCE_INLINE void BezierRightPartImpl(const Point* in, int n, double t, Poin
   }
 }
 
-ORV_FORCE_INLINE void BezierLeftPartImpl(const Point* in, int n, double t, Point* out) {
+template <typename Degree>
+ORV_FORCE_INLINE void BezierLeftPartImpl(const Point* in, Degree degree, double t, Point* out) {
+  const int n = degree.n;
   const double s = 1.0 - t;
   for (int i = n; i >= 1; --i) {
     out[i].x = s * in[i - 1].x + t * in[i].x;
@@ -106,21 +146,25 @@ ORV_FORCE_INLINE void BezierLeftPartImpl(const Point* in, int n, double t, Point
 }  // namespace
 
 void FatLineBounds(const Point* poly, int n, double& nx, double& ny, double& dMin, double& dMax) {
-  FatLineBoundsImpl(poly, n, nx, ny, dMin, dMax);
+  FatLineBoundsImpl(poly, RuntimeDegree{n}, nx, ny, dMin, dMax);
 }
 
 void BezierRightPart(const Point* in, int n, double t, Point* out) {
-  BezierRightPartImpl(in, n, t, out);
+  BezierRightPartImpl(in, RuntimeDegree{n}, t, out);
 }
 
 void BezierLeftPart(const Point* in, int n, double t, Point* out) {
-  BezierLeftPartImpl(in, n, t, out);
+  BezierLeftPartImpl(in, RuntimeDegree{n}, t, out);
 }
 
-void BernsteinClip(const Point* poly, int n, double tolerance, std::vector<double>& roots,
-                   ClipBudget& budget) {
+namespace {
+
+template <typename Degree>
+void Clip(const Point* poly, Degree degree, double tolerance, std::vector<double>& roots,
+          ClipBudget& budget) {
+  const int n = degree.n;
   if (budget.depth >= kMaxSplitDepth) return;
-  PolygonBuffer cur(n), a(n), b(n);
+  PiecePolygon<Degree> cur(degree), a(degree), b(degree);
   // p is the current piece and q a free polygon; a split continues with its
   // right part by exchanging the two rather than copying.
   Point* p = cur.data();
@@ -128,7 +172,7 @@ void BernsteinClip(const Point* poly, int n, double tolerance, std::vector<doubl
   for (int i = 0; i <= n; ++i) p[i] = poly[i];
 
   double nx, ny, dMin, dMax;
-  FatLineBoundsImpl(p, n, nx, ny, dMin, dMax);
+  FatLineBoundsImpl(p, degree, nx, ny, dMin, dMax);
   double w = std::fabs((dMax - dMin) * ny);
   if (DegenerateBand(p, n, w)) return;
 
@@ -157,8 +201,8 @@ void BernsteinClip(const Point* poly, int n, double tolerance, std::vector<doubl
       // Clip to [L, R]: cut off [x0, L], then the part beyond R of what is left.
       const double t1 = (L - x0) / W;
       const double t2 = (R - L) / (xn - L);
-      BezierRightPartImpl(p, n, t1, a.data());
-      BezierLeftPartImpl(a.data(), n, t2, p);
+      BezierRightPartImpl(p, degree, t1, a.data());
+      BezierLeftPartImpl(a.data(), degree, t2, p);
       // The arithmetic can no longer narrow the piece: end it.
       if (!(p[n].x - p[0].x < W)) return;
     } else {
@@ -166,21 +210,40 @@ void BernsteinClip(const Point* poly, int n, double tolerance, std::vector<doubl
       // Split at the middle of the clipped range; the left part first, so the
       // roots come out in ascending order.
       const double tm = ((R + L) * 0.5 - x0) / W;
-      BezierLeftPartImpl(p, n, tm, a.data());
-      BezierRightPartImpl(p, n, tm, q);
+      BezierLeftPartImpl(p, degree, tm, a.data());
+      BezierRightPartImpl(p, degree, tm, q);
       const Point* left = a.data();
       const Point* right = q;
       // A piece that can no longer be split into smaller pieces ends.
       if (!(left[n].x - left[0].x < W) || !(right[n].x - right[0].x < W)) return;
       ++budget.depth;
-      BernsteinClip(left, n, tolerance, roots, budget);
+      Clip(left, degree, tolerance, roots, budget);
       --budget.depth;
       std::swap(p, q);
     }
 
-    FatLineBoundsImpl(p, n, nx, ny, dMin, dMax);
+    FatLineBoundsImpl(p, degree, nx, ny, dMin, dMax);
     w = std::fabs((dMax - dMin) * ny);
     if (DegenerateBand(p, n, w)) return;
+  }
+}
+
+}  // namespace
+
+void BernsteinClip(const Point* poly, int n, double tolerance, std::vector<double>& roots,
+                   ClipBudget& budget) {
+  switch (n) {
+    case 1: return Clip(poly, FixedDegree<1>(), tolerance, roots, budget);
+    case 2: return Clip(poly, FixedDegree<2>(), tolerance, roots, budget);
+    case 3: return Clip(poly, FixedDegree<3>(), tolerance, roots, budget);
+    case 4: return Clip(poly, FixedDegree<4>(), tolerance, roots, budget);
+    case 5: return Clip(poly, FixedDegree<5>(), tolerance, roots, budget);
+    case 6: return Clip(poly, FixedDegree<6>(), tolerance, roots, budget);
+    case 7: return Clip(poly, FixedDegree<7>(), tolerance, roots, budget);
+    case 8: return Clip(poly, FixedDegree<8>(), tolerance, roots, budget);
+    case 9: return Clip(poly, FixedDegree<9>(), tolerance, roots, budget);
+    case 10: return Clip(poly, FixedDegree<10>(), tolerance, roots, budget);
+    default: return Clip(poly, RuntimeDegree{n}, tolerance, roots, budget);
   }
 }
 
