@@ -247,6 +247,11 @@ void BernsteinClip(const Point* poly, int n, double tolerance, std::vector<doubl
   }
 }
 
+void BernsteinClipRuntimeDegree(const Point* poly, int n, double tolerance, std::vector<double>& roots,
+                                ClipBudget& budget) {
+  Clip(poly, RuntimeDegree{n}, tolerance, roots, budget);
+}
+
 }  // namespace bernstein
 
 void BernsteinSolve(double* coefficients, int degree, double tolerance, std::vector<double>& roots) {

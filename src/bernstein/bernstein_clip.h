@@ -38,6 +38,12 @@ struct ClipBudget {
 void BernsteinClip(const Point* poly, int n, double tolerance, std::vector<double>& roots,
                    ClipBudget& budget);
 
+// The same clipping with the degree read at run time whatever it is; degrees
+// 1 to 10 otherwise run code compiled for their degree, which must give the
+// same roots bit for bit.
+void BernsteinClipRuntimeDegree(const Point* poly, int n, double tolerance, std::vector<double>& roots,
+                                ClipBudget& budget);
+
 }  // namespace bernstein
 }  // namespace orv
 

@@ -126,6 +126,28 @@ TEST(BernsteinSolve, RootsOfRandomPolynomialsBuiltFromRoots) {
   }
 }
 
+TEST(BernsteinClip, PerDegreeCodeMatchesTheRuntimeDegreeBitForBit) {
+  // Degrees 1 to 10 run clipping compiled for their degree; it must take the
+  // same steps as the general code: the same roots bit for bit, the same
+  // number of steps. Random coefficients give clips, splits and misses.
+  std::mt19937 rng(99);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  for (int n = 1; n <= 11; ++n) {
+    for (int trial = 0; trial < 200; ++trial) {
+      std::vector<orv::bernstein::Point> poly(n + 1);
+      for (int i = 0; i <= n; ++i) poly[i] = {static_cast<double>(i) / n, u(rng)};
+      std::vector<double> fixed, general;
+      orv::bernstein::ClipBudget b1, b2;
+      orv::bernstein::BernsteinClip(poly.data(), n, 1e-12, fixed, b1);
+      orv::bernstein::BernsteinClipRuntimeDegree(poly.data(), n, 1e-12, general, b2);
+      ASSERT_EQ(fixed.size(), general.size()) << "n=" << n << " trial " << trial;
+      for (size_t i = 0; i < fixed.size(); ++i)
+        ASSERT_EQ(std::memcmp(&fixed[i], &general[i], sizeof(double)), 0) << "n=" << n << " trial " << trial;
+      EXPECT_EQ(b1.stepsLeft, b2.stepsLeft);
+    }
+  }
+}
+
 TEST(BernsteinSolve, HighDegreeUsesTheHeapPathWithTheSameResults) {
   // Degree 18 (beyond the stack polygons) with six roots in [0, 1].
   std::vector<double> rs{0.1, 0.25, 0.4, 0.55, 0.7, 0.9};
