@@ -5,6 +5,7 @@
 
 #include "bernstein/bernstein_clip.h"
 #include "common/constants.h"
+#include "common/degree.h"
 #include "common/inline.h"
 #include "orv/bernstein.h"
 
@@ -46,20 +47,10 @@ bool DegenerateBand(const Point* p, int n, double w) {
   return w == 0.0 && (p[n].y + w) - (p[0].y - w) == 0.0;
 }
 
-// The degree of the pieces, either known when compiling (degrees 1 to 10: the
-// de Casteljau loops then unroll completely and the polygons are plain
-// arrays) or read at run time. One body serves both, so the arithmetic and
-// its order are the same for every degree.
-template <int N>
-struct FixedDegree {
-  static constexpr int n = N;
-};
-struct RuntimeDegree {
-  int n;
-};
-
-// The polygons of one clipping frame: plain arrays for a fixed degree, the
-// stack-or-heap buffer otherwise.
+// The clipping is written once over the degree of its pieces (see
+// common/degree.h): degrees 1 to 10 are compiled with the degree a constant,
+// so the de Casteljau loops unroll completely. The polygons of one clipping
+// frame are then plain arrays; otherwise the stack-or-heap buffer.
 template <typename Degree>
 class PiecePolygon;
 template <int N>
@@ -232,19 +223,7 @@ void Clip(const Point* poly, Degree degree, double tolerance, std::vector<double
 
 void BernsteinClip(const Point* poly, int n, double tolerance, std::vector<double>& roots,
                    ClipBudget& budget) {
-  switch (n) {
-    case 1: return Clip(poly, FixedDegree<1>(), tolerance, roots, budget);
-    case 2: return Clip(poly, FixedDegree<2>(), tolerance, roots, budget);
-    case 3: return Clip(poly, FixedDegree<3>(), tolerance, roots, budget);
-    case 4: return Clip(poly, FixedDegree<4>(), tolerance, roots, budget);
-    case 5: return Clip(poly, FixedDegree<5>(), tolerance, roots, budget);
-    case 6: return Clip(poly, FixedDegree<6>(), tolerance, roots, budget);
-    case 7: return Clip(poly, FixedDegree<7>(), tolerance, roots, budget);
-    case 8: return Clip(poly, FixedDegree<8>(), tolerance, roots, budget);
-    case 9: return Clip(poly, FixedDegree<9>(), tolerance, roots, budget);
-    case 10: return Clip(poly, FixedDegree<10>(), tolerance, roots, budget);
-    default: return Clip(poly, RuntimeDegree{n}, tolerance, roots, budget);
-  }
+  WithDegree<1, 10>(n, [&](auto degree) { Clip(poly, degree, tolerance, roots, budget); });
 }
 
 void BernsteinClipRuntimeDegree(const Point* poly, int n, double tolerance, std::vector<double>& roots,

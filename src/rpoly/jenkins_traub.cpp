@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "common/constants.h"
+#include "common/degree.h"
 #include "orv/rpoly.h"
 #include "rpoly/jenkins_traub.h"
 
@@ -18,7 +19,9 @@ using constants::kShiftRotation;
 // Multiplies p by a power of two that brings its coefficients towards the
 // middle of the exponent range when they are very large or very small. A power
 // of two is exact, so the zeros are unchanged and nothing is undone later.
-void ScalePolynomial(double* p, int nn) {
+template <typename Count>
+void ScalePolynomial(double* p, Count count) {
+  const int nn = count.n;
   double maxMag = 0.0;
   double minMag = kFloatMax;
   for (int i = 0; i < nn; ++i) {
@@ -44,7 +47,9 @@ void ScalePolynomial(double* p, int nn) {
 // Cap on the Newton steps of the bound; see ZeroModulusBound.
 constexpr int kBoundNewtonSteps = 100;
 
-double ZeroModulusBound(const double* p, int n) {
+template <typename Degree>
+double ZeroModulusBound(const double* p, Degree degree) {
+  const int n = degree.n;
   double pt[kJenkinsTraubMaxDegree + 1];
   for (int i = 0; i < n; ++i) pt[i] = std::fabs(p[i]);
   pt[n] = -std::fabs(p[n]);
@@ -88,6 +93,62 @@ double ZeroModulusBound(const double* p, int n) {
     x = next;
   }
   return x;
+}
+
+// One round of the search on the current polynomial p of degree n >= 3 (in
+// s.p): scaling, the zero-modulus bound, the first stage and up to 20 shifts
+// of the second and third stages. Returns the number of zeros found (0, 1 or
+// 2), left in s as FixedShiftStage leaves them. xx, yy carry the turning
+// shift direction from round to round.
+template <typename Degree>
+int FindZeros(JenkinsTraubState& s, Degree degree, double* savedK, double cosr, double sinr, double& xx,
+              double& yy) {
+  const int n = degree.n;
+  const int nn = n + 1;
+  ScalePolynomial(s.p, Succ(degree));
+  const double bnd = ZeroModulusBound(s.p, degree);
+
+  // First stage, without shift: start from the derivative scaled to the
+  // leading coefficient of p and take five steps of the no-shift recurrence,
+  // which emphasises the zeros of smallest modulus.
+  s.n = n;
+  s.nn = nn;
+  s.k[0] = s.p[0];
+  for (int i = 1; i < n; ++i) s.k[i] = static_cast<double>(n - i) * s.p[i] / n;
+  const double aa = s.p[n];
+  const double bb = s.p[n - 1];
+  bool zerok = s.k[n - 1] == 0.0;
+  for (int step = 0; step < 5; ++step) {
+    if (!zerok) {
+      // Scaled recurrence.
+      const double t = -aa / s.k[n - 1];
+      for (int i = n - 1; i >= 1; --i) s.k[i] = t * s.k[i - 1] + s.p[i];
+      s.k[0] = s.p[0];
+      zerok = std::fabs(s.k[n - 1]) <= std::fabs(bb) * kEpsilon * 10.0;
+    } else {
+      // k(0) is (nearly) zero: unscaled recurrence, a plain shift.
+      for (int i = n - 1; i >= 1; --i) s.k[i] = s.k[i - 1];
+      s.k[0] = 0.0;
+      // Exact test: the unscaled recurrence continues only on a true zero.
+      zerok = s.k[n - 1] == 0.0;
+    }
+  }
+  for (int i = 0; i < n; ++i) savedK[i] = s.k[i];
+
+  // Second and third stages: up to 20 shifts on the circle of radius bnd,
+  // the c-th one allowing 20 c fixed-shift steps.
+  int nz = 0;
+  for (int c = 1; c <= 20; ++c) {
+    const double xxx = xx * cosr - yy * sinr;
+    yy = xx * sinr + yy * cosr;
+    xx = xxx;
+    const double sr = bnd * xx;
+    // The shift quadratic's constant term is the bound itself.
+    nz = FixedShiftStage(s, 20 * c, sr, bnd);
+    if (nz > 0) break;
+    for (int i = 0; i < n; ++i) s.k[i] = savedK[i];
+  }
+  return nz;
 }
 
 }  // namespace
@@ -142,49 +203,9 @@ bool JenkinsTraubSolve(const double* coefficients, int degree, double* rootRe, d
       return true;
     }
 
-    ScalePolynomial(s.p, nn);
-    const double bnd = ZeroModulusBound(s.p, n);
-
-    // First stage, without shift: start from the derivative scaled to the
-    // leading coefficient of p and take five steps of the no-shift recurrence,
-    // which emphasises the zeros of smallest modulus.
-    s.n = n;
-    s.nn = nn;
-    s.k[0] = s.p[0];
-    for (int i = 1; i < n; ++i) s.k[i] = static_cast<double>(n - i) * s.p[i] / n;
-    const double aa = s.p[n];
-    const double bb = s.p[n - 1];
-    bool zerok = s.k[n - 1] == 0.0;
-    for (int step = 0; step < 5; ++step) {
-      if (!zerok) {
-        // Scaled recurrence.
-        const double t = -aa / s.k[n - 1];
-        for (int i = n - 1; i >= 1; --i) s.k[i] = t * s.k[i - 1] + s.p[i];
-        s.k[0] = s.p[0];
-        zerok = std::fabs(s.k[n - 1]) <= std::fabs(bb) * kEpsilon * 10.0;
-      } else {
-        // k(0) is (nearly) zero: unscaled recurrence, a plain shift.
-        for (int i = n - 1; i >= 1; --i) s.k[i] = s.k[i - 1];
-        s.k[0] = 0.0;
-        // Exact test: the unscaled recurrence continues only on a true zero.
-        zerok = s.k[n - 1] == 0.0;
-      }
-    }
-    for (int i = 0; i < n; ++i) savedK[i] = s.k[i];
-
-    // Second and third stages: up to 20 shifts on the circle of radius bnd,
-    // the c-th one allowing 20 c fixed-shift steps.
-    int nz = 0;
-    for (int c = 1; c <= 20; ++c) {
-      const double xxx = xx * cosr - yy * sinr;
-      yy = xx * sinr + yy * cosr;
-      xx = xxx;
-      const double sr = bnd * xx;
-      // The shift quadratic's constant term is the bound itself.
-      nz = FixedShiftStage(s, 20 * c, sr, bnd);
-      if (nz > 0) break;
-      for (int i = 0; i < n; ++i) s.k[i] = savedK[i];
-    }
+    // Degrees 3 to 10 run code compiled for their degree.
+    const int nz = WithDegree<3, kJenkinsTraubMaxDegree>(
+        n, [&](auto d) { return FindZeros(s, d, savedK, cosr, sinr, xx, yy); });
     if (nz == 0) return false;
 
     // Deflate: record the zeros found and continue on the quotient.

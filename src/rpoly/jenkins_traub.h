@@ -92,6 +92,11 @@ int QuadraticShiftIteration(JenkinsTraubState& s, double ui, double vi);
 // u, v, k and the scalars.
 int FixedShiftStage(JenkinsTraubState& s, int l2, double sr, double v);
 
+// The same stage with the degree read at run time whatever it is; degrees 3
+// to 10 otherwise run code compiled for their degree, which must leave the
+// same state bit for bit.
+int FixedShiftStageRuntimeDegree(JenkinsTraubState& s, int l2, double sr, double v);
+
 // All zeros of coefficients[0] x^degree + ... + coefficients[degree].
 //
 // Leading zero coefficients are dropped first, which lowers the degree to

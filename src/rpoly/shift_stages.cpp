@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/constants.h"
+#include "common/degree.h"
 #include "common/inline.h"
 #include "rpoly/jenkins_traub.h"
 
@@ -21,8 +22,10 @@ void CopyArray(const double* from, double* to, int count) {
 }
 
 
-ORV_FORCE_INLINE void QuadraticSyntheticDivisionImpl(int m, double u, double v, const double* x, double* q,
-                                double& last, double& nextToLast) {
+template <typename Count>
+ORV_FORCE_INLINE void QuadraticSyntheticDivisionImpl(Count count, double u, double v, const double* x, double* q,
+                                                    double& last, double& nextToLast) {
+  const int m = count.n;
   double b = x[0];
   q[0] = b;
   double a = x[1] - u * b;
@@ -37,9 +40,10 @@ ORV_FORCE_INLINE void QuadraticSyntheticDivisionImpl(int m, double u, double v, 
   nextToLast = b;
 }
 
-ORV_FORCE_INLINE void ComputeScalarsImpl(JenkinsTraubState& s) {
-  const int n = s.n;
-  QuadraticSyntheticDivisionImpl(n, s.u, s.v, s.k, s.qk, s.c, s.d);
+template <typename Degree>
+ORV_FORCE_INLINE void ComputeScalarsImpl(JenkinsTraubState& s, Degree degree) {
+  const int n = degree.n;
+  QuadraticSyntheticDivisionImpl(degree, s.u, s.v, s.k, s.qk, s.c, s.d);
   // Type 3: the remainder of k is at rounding level, so the quadratic is
   // (almost) a factor of k and the scaled recurrences would divide by noise.
   if (std::fabs(s.c) <= std::fabs(s.k[n - 1]) * kHundredEpsilon &&
@@ -69,8 +73,9 @@ ORV_FORCE_INLINE void ComputeScalarsImpl(JenkinsTraubState& s) {
   }
 }
 
-ORV_FORCE_INLINE void NextKPolynomialImpl(JenkinsTraubState& s) {
-  const int n = s.n;
+template <typename Degree>
+ORV_FORCE_INLINE void NextKPolynomialImpl(JenkinsTraubState& s, Degree degree) {
+  const int n = degree.n;
   if (s.type == 3) {
     // k is (almost) divisible by the quadratic: the next K is z^2 times its
     // quotient, shifted by two places.
@@ -96,13 +101,14 @@ ORV_FORCE_INLINE void NextKPolynomialImpl(JenkinsTraubState& s) {
   }
 }
 
-ORV_FORCE_INLINE void EstimateQuadraticImpl(const JenkinsTraubState& s, double& ui, double& vi) {
+template <typename Degree>
+ORV_FORCE_INLINE void EstimateQuadraticImpl(const JenkinsTraubState& s, Degree degree, double& ui, double& vi) {
   if (s.type == 3) {
     ui = 0.0;
     vi = 0.0;
     return;
   }
-  const int n = s.n;
+  const int n = degree.n;
   double a4, a5;
   if (s.type == 2) {
     a4 = (s.a + s.g) * s.f + s.h;
@@ -175,19 +181,19 @@ ORV_FORCE_INLINE void QuadraticFormulaImpl(double a, double b1, double c, double
 
 void QuadraticSyntheticDivision(int m, double u, double v, const double* x, double* q,
                                 double& last, double& nextToLast) {
-  QuadraticSyntheticDivisionImpl(m, u, v, x, q, last, nextToLast);
+  QuadraticSyntheticDivisionImpl(RuntimeDegree{m}, u, v, x, q, last, nextToLast);
 }
 
 void ComputeScalars(JenkinsTraubState& s) {
-  ComputeScalarsImpl(s);
+  ComputeScalarsImpl(s, RuntimeDegree{s.n});
 }
 
 void NextKPolynomial(JenkinsTraubState& s) {
-  NextKPolynomialImpl(s);
+  NextKPolynomialImpl(s, RuntimeDegree{s.n});
 }
 
 void EstimateQuadratic(const JenkinsTraubState& s, double& ui, double& vi) {
-  EstimateQuadraticImpl(s, ui, vi);
+  EstimateQuadraticImpl(s, RuntimeDegree{s.n}, ui, vi);
 }
 
 void QuadraticFormula(double a, double b1, double c, double& sr, double& si, double& lr,
@@ -195,9 +201,12 @@ void QuadraticFormula(double a, double b1, double c, double& sr, double& si, dou
   QuadraticFormulaImpl(a, b1, c, sr, si, lr, li);
 }
 
-int RealShiftIteration(JenkinsTraubState& st, double& shift, int& iflag) {
-  const int n = st.n;
-  const int nn = st.nn;
+namespace {
+
+template <typename Degree>
+int RealShiftIterationImpl(JenkinsTraubState& st, Degree degree, double& shift, int& iflag) {
+  const int n = degree.n;
+  const int nn = n + 1;
   double s = shift;
   iflag = 0;
   int j = 0;
@@ -268,8 +277,10 @@ int RealShiftIteration(JenkinsTraubState& st, double& shift, int& iflag) {
   return 0;
 }
 
-int QuadraticShiftIteration(JenkinsTraubState& s, double ui, double vi) {
-  const int n = s.n;
+template <typename Degree>
+int QuadraticShiftIterationImpl(JenkinsTraubState& s, Degree degree, double ui, double vi) {
+  const int n = degree.n;
+  const int nn = n + 1;
   s.u = ui;
   s.v = vi;
   bool tried = false;
@@ -309,7 +320,7 @@ int QuadraticShiftIteration(JenkinsTraubState& s, double ui, double vi) {
         b = a;
         a = c;
       }
-      for (; i < s.nn; ++i) {  // the last entry, outside the bound
+      for (; i < nn; ++i) {  // the last entry, outside the bound
         const double c = s.p[i] - (u * a + v * b);
         s.qp[i] = c;
         b = a;
@@ -337,20 +348,20 @@ int QuadraticShiftIteration(JenkinsTraubState& s, double ui, double vi) {
       const double r = std::sqrt(relstp);
       s.u = s.u - s.u * r;
       s.v = s.v + s.v * r;
-      QuadraticSyntheticDivisionImpl(s.nn, s.u, s.v, s.p, s.qp, s.a, s.b);
+      QuadraticSyntheticDivisionImpl(Succ(degree), s.u, s.v, s.p, s.qp, s.a, s.b);
       for (int i = 0; i < 5; ++i) {
-        ComputeScalarsImpl(s);
-        NextKPolynomialImpl(s);
+        ComputeScalarsImpl(s, degree);
+        NextKPolynomialImpl(s, degree);
       }
       tried = true;
       j = 0;
     }
     omp = mp;
-    ComputeScalarsImpl(s);
-    NextKPolynomialImpl(s);
-    ComputeScalarsImpl(s);
+    ComputeScalarsImpl(s, degree);
+    NextKPolynomialImpl(s, degree);
+    ComputeScalarsImpl(s, degree);
     double uNext, vNext;
-    EstimateQuadraticImpl(s, uNext, vNext);
+    EstimateQuadraticImpl(s, degree, uNext, vNext);
     // No estimate (type 3 or a zero denominator): give up on this quadratic.
     if (vNext == 0.0) {
       s.steps = j;
@@ -364,8 +375,9 @@ int QuadraticShiftIteration(JenkinsTraubState& s, double ui, double vi) {
   return 0;
 }
 
-int FixedShiftStage(JenkinsTraubState& s, int l2, double sr, double v) {
-  const int n = s.n;
+template <typename Degree>
+int FixedShiftStageImpl(JenkinsTraubState& s, Degree degree, int l2, double sr, double v) {
+  const int n = degree.n;
   // The stage's own shift quadratic. The third-stage iterations overwrite the
   // shared u and v; every resumption of the fixed shift starts again from
   // these.
@@ -383,15 +395,15 @@ int FixedShiftStage(JenkinsTraubState& s, int l2, double sr, double v) {
   double ots = 1.0;
   double svk[kJenkinsTraubMaxDegree];
 
-  QuadraticSyntheticDivisionImpl(s.nn, s.u, s.v, s.p, s.qp, s.a, s.b);
-  ComputeScalarsImpl(s);
+  QuadraticSyntheticDivisionImpl(Succ(degree), s.u, s.v, s.p, s.qp, s.a, s.b);
+  ComputeScalarsImpl(s, degree);
   for (int j = 1; j <= l2; ++j) {
     // Next K polynomial and the estimates it gives: a quadratic factor
     // z^2 + ui z + vi and a real zero ss.
-    NextKPolynomialImpl(s);
-    ComputeScalarsImpl(s);
+    NextKPolynomialImpl(s, degree);
+    ComputeScalarsImpl(s, degree);
     double ui, vi;
-    EstimateQuadraticImpl(s, ui, vi);
+    EstimateQuadraticImpl(s, degree, ui, vi);
     const double vv = vi;
     double ss = 0.0;
     if (s.k[n - 1] != 0.0) ss = -s.p[n] / s.k[n - 1];
@@ -416,7 +428,7 @@ int FixedShiftStage(JenkinsTraubState& s, int l2, double sr, double v) {
         char next = (spass && (!vpass || tss < tvv)) ? 'L' : 'Q';
         while (next != 0) {
           if (next == 'Q') {
-            const int nz = QuadraticShiftIteration(s, ui, vi);
+            const int nz = QuadraticShiftIterationImpl(s, degree, ui, vi);
             if (nz > 0) return nz;
             vtry = true;
             betav = betav * 0.25;
@@ -428,7 +440,7 @@ int FixedShiftStage(JenkinsTraubState& s, int l2, double sr, double v) {
             }
           } else if (next == 'L') {
             int iflag = 0;
-            const int nz = RealShiftIteration(s, shift, iflag);
+            const int nz = RealShiftIterationImpl(s, degree, shift, iflag);
             if (nz > 0) return nz;
             stry = true;
             betas = betas * 0.25;
@@ -450,8 +462,8 @@ int FixedShiftStage(JenkinsTraubState& s, int l2, double sr, double v) {
         // Resume the fixed shift with the stage's own quadratic.
         s.u = fixedU;
         s.v = fixedV;
-        QuadraticSyntheticDivisionImpl(s.nn, s.u, s.v, s.p, s.qp, s.a, s.b);
-        ComputeScalarsImpl(s);
+        QuadraticSyntheticDivisionImpl(Succ(degree), s.u, s.v, s.p, s.qp, s.a, s.b);
+        ComputeScalarsImpl(s, degree);
       }
     }
     ovv = vv;
@@ -460,6 +472,27 @@ int FixedShiftStage(JenkinsTraubState& s, int l2, double sr, double v) {
     ots = ts;
   }
   return 0;
+}
+
+}  // namespace
+
+int RealShiftIteration(JenkinsTraubState& st, double& shift, int& iflag) {
+  return RealShiftIterationImpl(st, RuntimeDegree{st.n}, shift, iflag);
+}
+
+int QuadraticShiftIteration(JenkinsTraubState& s, double ui, double vi) {
+  return QuadraticShiftIterationImpl(s, RuntimeDegree{s.n}, ui, vi);
+}
+
+// The search below degree 3 never reaches the shift stages; degrees 3 to 10
+// run code compiled for their degree.
+int FixedShiftStage(JenkinsTraubState& s, int l2, double sr, double v) {
+  return WithDegree<3, kJenkinsTraubMaxDegree>(
+      s.n, [&](auto degree) { return FixedShiftStageImpl(s, degree, l2, sr, v); });
+}
+
+int FixedShiftStageRuntimeDegree(JenkinsTraubState& s, int l2, double sr, double v) {
+  return FixedShiftStageImpl(s, RuntimeDegree{s.n}, l2, sr, v);
 }
 
 }  // namespace orv

@@ -1,5 +1,7 @@
 #include <cmath>
 #include <complex>
+#include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <limits>
 #include <random>
@@ -260,6 +262,44 @@ TEST(FixedShiftStage, FailedIterationsLeaveTheFixedShiftSequenceAlone) {
     EXPECT_EQ(stage.v, plain.v);
     for (int i = 0; i < plain.n; ++i) EXPECT_EQ(stage.k[i], plain.k[i]) << "k[" << i << "]";
   }
+}
+
+TEST(FixedShiftStage, PerDegreeCodeMatchesTheRuntimeDegreeBitForBit) {
+  // Degrees 3 to 10 run the stage compiled for their degree; it must leave
+  // exactly the state of the general code: the result, the zeros, the
+  // quotient, k, u, v and the step count. Random coefficients and shifts give
+  // real and quadratic iterations, successes and failures.
+  std::mt19937 rng(4242);
+  std::uniform_real_distribution<double> u(-2.0, 2.0);
+  auto bits = [](double x) {
+    std::uint64_t b;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+  };
+  int found = 0, failed = 0;
+  for (int n = 3; n <= 10; ++n) {
+    for (int trial = 0; trial < 100; ++trial) {
+      std::vector<double> p(n + 1);
+      for (double& c : p) c = u(rng);
+      orv::JenkinsTraubState fixed = StateFor(p);
+      orv::JenkinsTraubState general = fixed;
+      const double sr = u(rng), v = 0.5 + std::fabs(u(rng));
+      const int l2 = 1 + trial % 20;
+      SCOPED_TRACE(testing::Message() << "n=" << n << " trial " << trial);
+      const int nz = orv::FixedShiftStage(fixed, l2, sr, v);
+      ASSERT_EQ(nz, orv::FixedShiftStageRuntimeDegree(general, l2, sr, v));
+      (nz > 0 ? found : failed) += 1;
+      EXPECT_EQ(fixed.steps, general.steps);
+      const double fx[] = {fixed.szr, fixed.szi, fixed.lzr, fixed.lzi, fixed.u, fixed.v};
+      const double gx[] = {general.szr, general.szi, general.lzr, general.lzi, general.u, general.v};
+      for (int i = 0; i < 6; ++i) EXPECT_EQ(bits(fx[i]), bits(gx[i])) << "scalar " << i;
+      for (int i = 0; i <= n; ++i) EXPECT_EQ(bits(fixed.qp[i]), bits(general.qp[i])) << "qp[" << i << "]";
+      for (int i = 0; i < n; ++i) EXPECT_EQ(bits(fixed.k[i]), bits(general.k[i])) << "k[" << i << "]";
+    }
+  }
+  // Both outcomes occur, so both paths of the stage were compared.
+  EXPECT_GT(found, 100);
+  EXPECT_GT(failed, 10);
 }
 
 // ---------------------------------------------------------------------------
