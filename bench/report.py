@@ -35,10 +35,15 @@ def main(paths):
         with open(path) as f:
             data = json.load(f)
         context = context or data.get("context", {})
-        for b in data.get("benchmarks", []):
-            if b.get("run_type") == "aggregate":
-                continue
-            name = b["name"]
+        runs = data.get("benchmarks", [])
+        # With repetitions, the median of each benchmark stands for it: single
+        # runs of nanosecond cases vary by 10-20 % on a shared machine.
+        if any(b.get("aggregate_name") == "median" for b in runs):
+            runs = [b for b in runs if b.get("aggregate_name") == "median"]
+        else:
+            runs = [b for b in runs if b.get("run_type") != "aggregate"]
+        for b in runs:
+            name = b.get("run_name", b["name"])
             if "/" not in name:
                 continue
             case, variant = name.split("/", 1)

@@ -2,12 +2,17 @@
 # Builds the benchmarks (installing the peer libraries when missing), runs them
 # all and prints one table of time ratios orv/peer with accuracy per case.
 #
-#   bench/run.sh           full run (a few minutes)
+#   bench/run.sh           full run (about six minutes)
 #   bench/run.sh --quick   every benchmark once, briefly (CI: keeps them building and running)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-min_time=0.5
-if [ "${1:-}" = "--quick" ]; then min_time=0.002; fi
+# Full run: five repetitions of every benchmark, reported by their median.
+min_time=0.2
+repeat=(--benchmark_repetitions=5 --benchmark_report_aggregates_only=true)
+if [ "${1:-}" = "--quick" ]; then
+  min_time=0.002
+  repeat=()
+fi
 
 need=()
 [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
@@ -33,7 +38,7 @@ rm -f "$build/results/"*.json
 for exe in "$build"/bench/bench_*; do
   [ -x "$exe" ] || continue
   name=$(basename "$exe")
-  "$exe" --benchmark_min_time="$min_time" --benchmark_format=json \
+  "$exe" --benchmark_min_time="$min_time" "${repeat[@]}" --benchmark_format=json \
     --benchmark_out="$build/results/$name.json" --benchmark_out_format=json >/dev/null
 done
 python3 bench/report.py "$build"/results/*.json | tee "$build/results/table.md"

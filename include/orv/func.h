@@ -282,6 +282,11 @@ class ORV_EXPORT CFunc {
   /// when the bracket can no longer be halved in floating point. The caller
   /// owns the result; null when CalcValue returned null (the abort state is
   /// left to the caller). Every intermediate sample goes back to the pool.
+  /// A Newton step that leaves the bracket lands on its end; when such steps
+  /// alternate between the two ends they run to the 1000-step limit before
+  /// the bracket is halved, so a piece much longer than the spacing of the
+  /// zeros of an oscillating f costs many evaluations: solve such functions
+  /// in pieces of about a quarter period.
   CFuncValue* CalcRoot(CFuncValue* a, CFuncValue* b);
   /// The same iteration on f' (tolerance m_dfTol): a new sample at a zero of
   /// f', or null on a null from CalcValue.
