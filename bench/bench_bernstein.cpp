@@ -41,11 +41,25 @@ std::vector<Problem> Make(int n) {
     std::sort(p.roots.begin(), p.roots.end());
     std::vector<double> all = p.roots;
     while (static_cast<int>(all.size()) < n) all.push_back(out(rng));
-    const std::vector<double> desc = orv_bench::PolyFromRoots(all, {});
-    std::vector<double> a(desc.rbegin(), desc.rend());  // ascending powers
-    p.bern.assign(n + 1, 0.0);
-    for (int i = 0; i <= n; ++i)
-      for (int j = 0; j <= i; ++j) p.bern[i] += Binomial(i, j) / Binomial(n, j) * a[j];
+    // The Bernstein coefficients of prod (t - r), multiplied out in the
+    // Bernstein basis in long double and rounded once: a conversion from the
+    // power basis in double would put errors of 1e-12 into the data at
+    // degree 8 (cancellation in its alternating sums), which the accuracy
+    // columns would then charge to the solvers.
+    std::vector<long double> c{1.0L};
+    for (double r : all) {
+      const int m = static_cast<int>(c.size()) - 1;
+      std::vector<long double> next(m + 2, 0.0L);
+      for (int i = 0; i <= m; ++i) {
+        // (t - r) is -r, 1 - r in the Bernstein basis of degree 1.
+        const long double w = static_cast<long double>(Binomial(m, i)) / Binomial(m + 1, i);
+        const long double w1 = static_cast<long double>(Binomial(m, i)) / Binomial(m + 1, i + 1);
+        next[i] += w * c[i] * -static_cast<long double>(r);
+        next[i + 1] += w1 * c[i] * (1.0L - static_cast<long double>(r));
+      }
+      c = next;
+    }
+    p.bern.assign(c.begin(), c.end());
   }
   return ps;
 }
