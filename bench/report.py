@@ -42,6 +42,8 @@ def main(paths):
             runs = [b for b in runs if b.get("aggregate_name") == "median"]
         else:
             runs = [b for b in runs if b.get("run_type") != "aggregate"]
+        # Registration order, whatever order the repetitions ran in.
+        runs.sort(key=lambda b: (b.get("family_index", 0), b.get("per_family_instance_index", 0)))
         for b in runs:
             name = b.get("run_name", b["name"])
             if "/" not in name:

@@ -6,9 +6,12 @@
 #   bench/run.sh --quick   every benchmark once, briefly (CI: keeps them building and running)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# Full run: five repetitions of every benchmark, reported by their median.
+# Full run: five repetitions of every benchmark in random order, reported by
+# their median, so that a passing disturbance of the machine hits single
+# repetitions of many cases rather than every repetition of one.
 min_time=0.2
-repeat=(--benchmark_repetitions=5 --benchmark_report_aggregates_only=true)
+repeat=(--benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+  --benchmark_enable_random_interleaving=true)
 if [ "${1:-}" = "--quick" ]; then
   min_time=0.002
   repeat=()
