@@ -22,7 +22,7 @@ double Binomial(int n, int k) {
 
 struct Problem {
   std::vector<double> bern;   // Bernstein coefficients
-  std::vector<double> roots;  // known roots in [0, 1], ascending
+  std::vector<double> real;   // known roots in [0, 1], ascending
 };
 
 // Degree n with min(n, 4) roots spread in (0, 1), the rest in [1.5, 3].
@@ -32,14 +32,14 @@ std::vector<Problem> Make(int n) {
   std::vector<Problem> ps(kSets);
   for (auto& p : ps) {
     const int k = std::min(n, 4);
-    while (static_cast<int>(p.roots.size()) < k) {
+    while (static_cast<int>(p.real.size()) < k) {
       const double r = in(rng);
       bool far = true;
-      for (double q : p.roots) far = far && std::fabs(q - r) > 0.08;
-      if (far) p.roots.push_back(r);
+      for (double q : p.real) far = far && std::fabs(q - r) > 0.08;
+      if (far) p.real.push_back(r);
     }
-    std::sort(p.roots.begin(), p.roots.end());
-    std::vector<double> all = p.roots;
+    std::sort(p.real.begin(), p.real.end());
+    std::vector<double> all = p.real;
     while (static_cast<int>(all.size()) < n) all.push_back(out(rng));
     // The Bernstein coefficients of prod (t - r), multiplied out in the
     // Bernstein basis in long double and rounded once: a conversion from the
@@ -64,36 +64,22 @@ std::vector<Problem> Make(int n) {
   return ps;
 }
 
+// A found root within 1e-6 of a known one matches it.
+double Match(const Problem&) { return 1e-6; }
+
 void Bernstein_orv(benchmark::State& state, int n) {
   const auto ps = Make(n);
-  std::vector<double> roots;
-  roots.reserve(64);
-  orv_bench::Accuracy acc;
-  for (const auto& p : ps) {
-    roots.clear();
-    orv::BernsteinSolve(const_cast<double*>(p.bern.data()), n, 1e-12, roots);
-    orv_bench::Compare(p.roots, roots, 1e-6, acc);
-  }
-  int s = 0;
-  orv_bench::AllocationProbe probe;
-  for (auto _ : state) {
-    roots.clear();
-    orv::BernsteinSolve(const_cast<double*>(ps[s].bern.data()), n, 1e-12, roots);
-    benchmark::DoNotOptimize(roots.data());
-    s = (s + 1) % kSets;
-  }
-  probe.Report(state);
-  orv_bench::Report(state, acc);
+  orv_bench::MeasureSet(state, ps, Match, [&](size_t i, std::vector<double>& found) {
+    orv::BernsteinSolve(const_cast<double*>(ps[i].bern.data()), n, 1e-12, found);
+  });
 }
 
 #if ORV_HAVE_GSL
 void Bernstein_gsl(benchmark::State& state, int n) {
   const auto ps = Make(n);
-  std::vector<double> a(n + 1), z(2 * n), roots;
-  roots.reserve(64);
+  std::vector<double> a(n + 1), z(2 * n);
   gsl_poly_complex_workspace* w = gsl_poly_complex_workspace_alloc(n + 1);
-  orv_bench::Accuracy acc;
-  auto solve = [&](int s) {
+  orv_bench::MeasureSet(state, ps, Match, [&](size_t s, std::vector<double>& roots) {
     // Power basis: a_k = C(n, k) sum_{i <= k} (-1)^(k - i) C(k, i) c_i.
     const std::vector<double>& c = ps[s].bern;
     for (int k = 0; k <= n; ++k) {
@@ -101,25 +87,13 @@ void Bernstein_gsl(benchmark::State& state, int n) {
       for (int i = 0; i <= k; ++i) sum += ((k - i) % 2 ? -1.0 : 1.0) * Binomial(k, i) * c[i];
       a[k] = Binomial(n, k) * sum;
     }
-    roots.clear();
     if (gsl_poly_complex_solve(a.data(), n + 1, w, z.data()) == 0) {
       for (int i = 0; i < n; ++i)
         if (std::fabs(z[2 * i + 1]) < 1e-8 && z[2 * i] >= 0 && z[2 * i] <= 1) roots.push_back(z[2 * i]);
     }
     std::sort(roots.begin(), roots.end());
-  };
-  for (int s = 0; s < kSets; ++s) {
-    solve(s);
-    orv_bench::Compare(ps[s].roots, roots, 1e-6, acc);
-  }
-  int s = 0;
-  for (auto _ : state) {
-    solve(s);
-    benchmark::DoNotOptimize(roots.data());
-    s = (s + 1) % kSets;
-  }
+  });
   gsl_poly_complex_workspace_free(w);
-  orv_bench::Report(state, acc);
 }
 #endif
 

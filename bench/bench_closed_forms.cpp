@@ -139,29 +139,12 @@ const Set& Quartic() {
   return s;
 }
 
-// Runs `solve(problem, found)` once over the set for the accuracy counters,
-// then times `solve` cycling through the set, counting heap allocations.
+// Measures `solve(problem, found)` over the set.
 template <class Solve>
 void Run(benchmark::State& state, const Set& ps, Solve solve) {
-  orv_bench::Accuracy acc;
-  std::vector<double> found;
-  found.reserve(8);
-  for (const auto& p : ps) {
-    found.clear();
-    solve(p, found);
-    orv_bench::Compare(p.real, found, kMatch, acc);
-  }
-  int s = 0;
-  orv_bench::AllocationProbe probe;
-  for (auto _ : state) {
-    found.clear();
-    solve(ps[s], found);
-    benchmark::DoNotOptimize(found.data());
-    benchmark::ClobberMemory();
-    s = (s + 1) & (kSets - 1);
-  }
-  probe.Report(state);
-  orv_bench::Report(state, acc);
+  orv_bench::MeasureSet(
+      state, ps, [](const Problem&) { return kMatch; },
+      [&](size_t i, std::vector<double>& found) { solve(ps[i], found); });
 }
 
 // ---- degree 2

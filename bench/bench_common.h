@@ -88,6 +88,34 @@ class AllocationProbe {
   long start_;
 };
 
+// The measurement every root-finding case shares. ps holds problems with
+// their known roots in `real`; solve(i, found) appends the roots found for
+// problem i. The set is solved once for the accuracy counters (a found root
+// within match(problem) of a known one matches it), then solve is timed
+// cycling through the set, with the heap allocations of the timed loop.
+template <class Problems, class Match, class Solve>
+void MeasureSet(benchmark::State& state, const Problems& ps, Match match, Solve solve) {
+  Accuracy acc;
+  std::vector<double> found;
+  found.reserve(64);
+  for (size_t i = 0; i < ps.size(); ++i) {
+    found.clear();
+    solve(i, found);
+    Compare(ps[i].real, found, match(ps[i]), acc);
+  }
+  size_t i = 0;
+  AllocationProbe probe;
+  for (auto _ : state) {
+    found.clear();
+    solve(i, found);
+    benchmark::DoNotOptimize(found.data());
+    benchmark::ClobberMemory();
+    i = i + 1 == ps.size() ? 0 : i + 1;
+  }
+  probe.Report(state);
+  Report(state, acc);
+}
+
 }  // namespace orv_bench
 
 #ifdef ORV_BENCH_COUNT_ALLOCATIONS

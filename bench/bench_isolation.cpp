@@ -90,29 +90,13 @@ const std::vector<Problem>& Set(int d, Kind kind) {
   return s;
 }
 
-// Accuracy once over the whole set, then the timed loop cycling through it.
+// Measures `solve(problem, found)` over the set of degree d and kind.
 template <class Solve>
 void Run(benchmark::State& state, int d, Kind kind, Solve solve) {
   const auto& ps = Set(d, kind);
-  orv_bench::Accuracy acc;
-  std::vector<double> found;
-  found.reserve(16);
-  for (const auto& p : ps) {
-    found.clear();
-    solve(p, found);
-    orv_bench::Compare(p.real, found, p.match, acc);
-  }
-  size_t s = 0;
-  orv_bench::AllocationProbe probe;
-  for (auto _ : state) {
-    found.clear();
-    solve(ps[s], found);
-    benchmark::DoNotOptimize(found.data());
-    benchmark::ClobberMemory();
-    s = s + 1 == ps.size() ? 0 : s + 1;
-  }
-  probe.Report(state);
-  orv_bench::Report(state, acc);
+  orv_bench::MeasureSet(
+      state, ps, [](const Problem& p) { return p.match; },
+      [&](size_t i, std::vector<double>& found) { solve(ps[i], found); });
 }
 
 // The bisection solvers with the given division tolerance (the process-wide

@@ -49,26 +49,16 @@ std::vector<Problem> Make(int d, bool cluster) {
   return ps;
 }
 
+// A found root within 0.05 of a known one matches it.
+double Match(const Problem&) { return 0.05; }
+
 void Rpoly_orv(benchmark::State& state, int d, bool cluster) {
   const auto ps = Make(d, cluster);
-  orv_bench::Accuracy acc;
-  double roots[10];
-  std::vector<double> found;
-  found.reserve(10);
-  for (const auto& p : ps) {
-    const int n = orv::rpoly(const_cast<double*>(p.desc.data()), d, roots);
+  orv_bench::MeasureSet(state, ps, Match, [&](size_t i, std::vector<double>& found) {
+    double roots[10];
+    const int n = orv::rpoly(const_cast<double*>(ps[i].desc.data()), d, roots);
     found.assign(roots, roots + (n > 0 ? n : 0));
-    orv_bench::Compare(p.real, found, 0.05, acc);
-  }
-  int s = 0;
-  orv_bench::AllocationProbe probe;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(orv::rpoly(const_cast<double*>(ps[s].desc.data()), d, roots));
-    benchmark::DoNotOptimize(roots);
-    s = (s + 1) % kSets;
-  }
-  probe.Report(state);
-  orv_bench::Report(state, acc);
+  });
 }
 
 #if ORV_HAVE_EIGEN
@@ -77,28 +67,14 @@ void Rpoly_orv(benchmark::State& state, int d, bool cluster) {
 template <int D>
 void Rpoly_eigen(benchmark::State& state, int d, bool cluster) {
   const auto ps = Make(d, cluster);
-  orv_bench::Accuracy acc;
   using Vec = Eigen::Matrix<double, D == Eigen::Dynamic ? Eigen::Dynamic : D + 1, 1>;
   std::vector<Vec> coeffs;
   for (const auto& p : ps) coeffs.emplace_back(Eigen::Map<const Vec>(p.desc.data(), d + 1).reverse());
   Eigen::PolynomialSolver<double, D> solver;
-  std::vector<double> found;
-  auto solve = [&](int s) {
-    solver.compute(coeffs[s]);
-    found.clear();
+  orv_bench::MeasureSet(state, ps, Match, [&](size_t i, std::vector<double>& found) {
+    solver.compute(coeffs[i]);
     solver.realRoots(found);
-  };
-  for (int s = 0; s < kSets; ++s) {
-    solve(s);
-    orv_bench::Compare(ps[s].real, found, 0.05, acc);
-  }
-  int s = 0;
-  for (auto _ : state) {
-    solve(s);
-    benchmark::DoNotOptimize(found.data());
-    s = (s + 1) % kSets;
-  }
-  orv_bench::Report(state, acc);
+  });
 }
 
 template <int D>
@@ -110,31 +86,16 @@ void RegisterFixed(const std::string& name, bool cluster) {
 #if ORV_HAVE_GSL
 void Rpoly_gsl(benchmark::State& state, int d, bool cluster) {
   const auto ps = Make(d, cluster);
-  orv_bench::Accuracy acc;
   std::vector<std::vector<double>> asc;
   for (const auto& p : ps) asc.emplace_back(p.desc.rbegin(), p.desc.rend());
   gsl_poly_complex_workspace* w = gsl_poly_complex_workspace_alloc(d + 1);
-  double z[20];
-  std::vector<double> found;
-  found.reserve(10);
-  auto solve = [&](int s) {
-    found.clear();
-    if (gsl_poly_complex_solve(asc[s].data(), d + 1, w, z) == 0)
-      for (int i = 0; i < d; ++i)
-        if (std::fabs(z[2 * i + 1]) <= 1e-10 * std::max(1.0, std::fabs(z[2 * i]))) found.push_back(z[2 * i]);
-  };
-  for (int s = 0; s < kSets; ++s) {
-    solve(s);
-    orv_bench::Compare(ps[s].real, found, 0.05, acc);
-  }
-  int s = 0;
-  for (auto _ : state) {
-    solve(s);
-    benchmark::DoNotOptimize(found.data());
-    s = (s + 1) % kSets;
-  }
+  orv_bench::MeasureSet(state, ps, Match, [&](size_t i, std::vector<double>& found) {
+    double z[20];
+    if (gsl_poly_complex_solve(asc[i].data(), d + 1, w, z) == 0)
+      for (int k = 0; k < d; ++k)
+        if (std::fabs(z[2 * k + 1]) <= 1e-10 * std::max(1.0, std::fabs(z[2 * k]))) found.push_back(z[2 * k]);
+  });
   gsl_poly_complex_workspace_free(w);
-  orv_bench::Report(state, acc);
 }
 #endif
 

@@ -68,7 +68,10 @@ def main(paths):
             ratio = ""
             if orv is not None and variant != "orv" and e["time"] > 0:
                 ratio = "%.2f" % (orv["time"] / e["time"])
-            acc = [fmt_num(e[k]) if k in e else "" for k, _ in ACCURACY]
+            # The counting allocator sees operator new only, not the malloc of
+            # C libraries or Eigen: allocations are shown for orv's rows alone.
+            shown = [k for k, _ in ACCURACY if k != "allocs_per_op" or variant.startswith("orv")]
+            acc = [fmt_num(e[k]) if k in e and k in shown else "" for k, _ in ACCURACY]
             print("| %s | %s | %s | %s | %s |" % (case, variant, fmt_time(e["time"]), ratio, " | ".join(acc)))
 
 

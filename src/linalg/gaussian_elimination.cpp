@@ -2,28 +2,21 @@
 
 #include <cmath>
 
+#include "common/degree.h"
+
 namespace orv {
 
 namespace {
 
-// The size of the system, either known when compiling (the common small
-// systems with one right-hand side, whose loops then unroll completely and
-// index the array with constant offsets) or read at run time. One body serves
-// both, so the arithmetic and its order are the same for every size.
-template <int N, int M>
-struct FixedSize {
-  static constexpr int n = N;
-  static constexpr int m = M;
-};
-struct RuntimeSize {
-  int n;
-  int m;
-};
-
-template <typename Size>
-int Eliminate(double* a, const Size size) {
-  const int n = size.n;
-  const int m = size.m;
+// The size of the system (rows n, columns m), each either known when compiling
+// (the common small systems with one right-hand side, whose loops then unroll
+// completely and index the array with constant offsets) or read at run time.
+// One body serves both, so the arithmetic and its order are the same for
+// every size.
+template <typename Rows, typename Columns>
+int Eliminate(double* a, Rows rows, Columns columns) {
+  const int n = rows.n;
+  const int m = columns.n;
   // Forward elimination with partial pivoting.
   for (int k = 0; k + 1 < n; ++k) {
     int p = k;
@@ -70,16 +63,9 @@ int Eliminate(double* a, const Size size) {
 
 int Gaussian_Elimination_Aux(double* matrix, int n, int m) {
   if (m == n + 1) {
-    switch (n) {
-      case 2: return Eliminate(matrix, FixedSize<2, 3>());
-      case 3: return Eliminate(matrix, FixedSize<3, 4>());
-      case 4: return Eliminate(matrix, FixedSize<4, 5>());
-      case 5: return Eliminate(matrix, FixedSize<5, 6>());
-      case 6: return Eliminate(matrix, FixedSize<6, 7>());
-      default: break;
-    }
+    return WithDegree<2, 6>(n, [&](auto rows) { return Eliminate(matrix, rows, Succ(rows)); });
   }
-  return Eliminate(matrix, RuntimeSize{n, m});
+  return Eliminate(matrix, RuntimeDegree{n}, RuntimeDegree{m});
 }
 
 }  // namespace orv

@@ -83,6 +83,16 @@ inline double RescaleFactor(double value) {
   return f;
 }
 
+// The first two entries of both sequences: p itself and its derivative.
+void SeedWithDerivative(const double* p, int n, double* coefficients, int* degrees, int* offsets) {
+  degrees[0] = n;
+  offsets[0] = 0;
+  for (int i = 0; i <= n; ++i) coefficients[i] = p[i];
+  degrees[1] = n - 1;
+  offsets[1] = n + 1;
+  for (int i = 0; i < n; ++i) coefficients[n + 1 + i] = (n - i) * p[i];
+}
+
 }  // namespace
 
 int PolynomialSolversUnivariate::DividePolynomials(double* numerator, int numeratorDegree, double* denominator,
@@ -177,12 +187,7 @@ int PolynomialSolversUnivariate::HabichtStorageSize(int n) { return (n + 2) * (n
 
 int PolynomialSolversUnivariate::BuildSturmSequence(double* p, int n, double* coefficients, int* degrees,
                                                     int* offsets, double tolerance) {
-  degrees[0] = n;
-  offsets[0] = 0;
-  for (int i = 0; i <= n; ++i) coefficients[i] = p[i];
-  degrees[1] = n - 1;
-  offsets[1] = n + 1;
-  for (int i = 0; i < n; ++i) coefficients[n + 1 + i] = (n - i) * p[i];
+  SeedWithDerivative(p, n, coefficients, degrees, offsets);
   int k = 1;
   while (degrees[k] > 0) {
     double* out = coefficients + offsets[k] + degrees[k] + 1;
@@ -197,12 +202,7 @@ int PolynomialSolversUnivariate::BuildSturmSequence(double* p, int n, double* co
 
 int PolynomialSolversUnivariate::BuildHabichtSequence(double* p, int n, double* coefficients, int* degrees,
                                                       int* offsets, double tolerance) {
-  degrees[0] = n;
-  offsets[0] = 0;
-  for (int i = 0; i <= n; ++i) coefficients[i] = p[i];
-  degrees[1] = n - 1;
-  offsets[1] = n + 1;
-  for (int i = 0; i < n; ++i) coefficients[n + 1 + i] = (n - i) * p[i];
+  SeedWithDerivative(p, n, coefficients, degrees, offsets);
 
   // t: leading coefficients of the entries; s: principal subresultant
   // coefficients, both by position.

@@ -21,7 +21,6 @@ void CopyArray(const double* from, double* to, int count) {
   for (int i = 0; i < count; ++i) to[i] = from[i];
 }
 
-
 template <typename Count>
 ORV_FORCE_INLINE void QuadraticSyntheticDivisionImpl(Count count, double u, double v, const double* x, double* q,
                                                     double& last, double& nextToLast) {

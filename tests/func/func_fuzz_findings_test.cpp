@@ -15,7 +15,7 @@ using orv_test::FreeList;
 using orv_test::Host;
 using orv_test::Poly;
 
-const Eval kZero = [](double, double* d) { d[0] = d[1] = d[2] = 0; };
+const Eval kZero = orv_test::Zero();
 
 // A negative abscissa tolerance put the stepping limit b - xTol / 2 beyond b:
 // ConstantZero asked the host for abscissae past b (here up to 1.5), and for

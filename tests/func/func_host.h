@@ -113,6 +113,11 @@ inline void FreeList(orv::CFuncRoot** list) {
 }
 
 // Some functions with their derivatives.
+// f = 0 with all derivatives 0.
+inline Eval Zero() {
+  return [](double, double* d) { d[0] = d[1] = d[2] = 0; };
+}
+
 inline Eval Sin() {
   return [](double x, double* d) {
     d[0] = std::sin(x);

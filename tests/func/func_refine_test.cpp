@@ -13,13 +13,10 @@ using orv::CFuncValue;
 using orv_test::Eval;
 using orv_test::Host;
 using orv_test::Poly;
+using orv_test::Zero;
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
-
-Eval Zero() {
-  return [](double, double* d) { d[0] = d[1] = d[2] = 0; };
-}
 
 // ---- ConstantZero ----
 

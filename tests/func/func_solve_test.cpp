@@ -21,6 +21,7 @@ using orv_test::Host;
 using orv_test::Poly;
 using orv_test::Root;
 using orv_test::Roots;
+using orv_test::Zero;
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
@@ -68,7 +69,7 @@ TEST(Solve, SmallCasesFollowTheDriverRules) {
     int depth;
     std::vector<Root> roots;
   };
-  const Eval zero = [](double, double* d) { d[0] = d[1] = d[2] = 0; };
+  const Eval zero = Zero();
   const Case cases[] = {
       {"f = 0: one interval over the ends", zero, 0, 1, 10, {{0, 1, false}}},
       {"x - 0.3, budget 1", Poly({1, -0.3}), 0, 1, 1, {{0.3, 0.3, true}}},
@@ -98,7 +99,7 @@ TEST(Solve, SmallCasesFollowTheDriverRules) {
 }
 
 TEST(Solve, ConstantZeroIntervalLeavesTheEndsUnclassified) {
-  Host h(1e-6, 1e-9, 1.0, [](double, double* d) { d[0] = d[1] = d[2] = 0; });
+  Host h(1e-6, 1e-9, 1.0, Zero());
   CFuncValue* a = h.Sample(0);
   CFuncValue* b = h.Sample(1);
   CFuncRoot* list = nullptr;
@@ -350,7 +351,7 @@ TEST(SolvePool, EveryValueReturnsAndASecondSolveCreatesNone) {
       {"sin on [2, 7]", orv_test::Sin(), 2, 7, 30},
       {"zero stretch on [0, 3]: bridges and clean-up", orv_test::Stretch(1, 2), 0, 3, 8},
       {"(x-1)^2 (x+1) on [-2, 2]", Poly({1, -1, -1, 1}), -2, 2, 30},
-      {"f = 0 on [0, 1]", [](double, double* d) { d[0] = d[1] = d[2] = 0; }, 0, 1, 30},
+      {"f = 0 on [0, 1]", Zero(), 0, 1, 30},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -370,7 +371,7 @@ TEST(SolvePool, EveryValueReturnsAndASecondSolveCreatesNone) {
 // ---- aborts ----
 
 TEST(SolveAbort, NullInsideTheFirstConstantZeroStopsAtOnce) {
-  Host h(1e-6, 1e-9, 1.0, [](double, double* d) { d[0] = d[1] = d[2] = 0; });
+  Host h(1e-6, 1e-9, 1.0, Zero());
   h.failFrom = 1;
   const Outcome r = SolveOnce(h, 0, 1, 30);
   EXPECT_TRUE(r.aborted);
@@ -491,7 +492,7 @@ TEST(SolveZeroTolerances, ZeroToleranceCompareRelativelyAndAcceptExactZeros) {
   const Case cases[] = {
       {"sin on [3, 3.3]", orv_test::Sin(), 3, 3.3, {{M_PI, M_PI, true}}, 4e-12},
       {"x - 0.25 on [0, 1]", Poly({1, -0.25}), 0, 1, {{0.25, 0.25, true}}, 0},
-      {"f = 0 on [0, 1]", [](double, double* d) { d[0] = d[1] = d[2] = 0; }, 0, 1,
+      {"f = 0 on [0, 1]", Zero(), 0, 1,
        {{0, 1, false}}, 0},
   };
   for (const auto& c : cases) {
