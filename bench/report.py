@@ -28,7 +28,46 @@ def fmt_num(v):
     return "%.3g" % v
 
 
-def main(paths):
+def service_of(case):
+    """The service a case measures: its name up to the first underscore."""
+    return case.split("_", 1)[0]
+
+
+def summary(cases):
+    """One line per service: orv against its best peer per case (geometric
+    mean of the time ratios over the cases that have a peer), and the worst
+    accuracy of each side."""
+    import math
+    groups = OrderedDict()
+    for case, variants in cases.items():
+        groups.setdefault(service_of(case), []).append(variants)
+    print("| service | cases | orv/best peer (geo. mean) | orv max err | best peer max err | orv missed+spurious | peers missed+spurious |")
+    print("|---|---|---|---|---|---|---|")
+    for service, group in groups.items():
+        logs, orv_err, peer_err, orv_bad, peer_bad = [], 0.0, 0.0, 0, 0
+        for variants in group:
+            orv_rows = {k: v for k, v in variants.items() if k.startswith("orv")}
+            peers = {k: v for k, v in variants.items() if not k.startswith("orv")}
+            orv = variants.get("orv") or next(iter(orv_rows.values()), None)
+            if orv is None:
+                continue
+            orv_err = max(orv_err, orv.get("max_err", 0.0))
+            orv_bad += int(orv.get("missed", 0) + orv.get("spurious", 0))
+            if not peers:
+                continue
+            best = min(peers.values(), key=lambda e: e["time"])
+            if best["time"] > 0 and orv["time"] > 0:
+                logs.append(math.log(orv["time"] / best["time"]))
+            peer_err = max(peer_err, min(e.get("max_err", 0.0) for e in peers.values()))
+            peer_bad += int(min(e.get("missed", 0) + e.get("spurious", 0) for e in peers.values()))
+        ratio = "%.2f" % math.exp(sum(logs) / len(logs)) if logs else "no peer"
+        print("| %s | %d | %s | %s | %s | %d | %d |" % (service, len(group), ratio, fmt_num(orv_err),
+                                                        fmt_num(peer_err) if logs else "", orv_bad, peer_bad))
+
+
+def main(args):
+    want_summary = "--summary" in args
+    paths = [a for a in args if a != "--summary"]
     cases = OrderedDict()
     context = None
     for path in paths:
@@ -56,6 +95,9 @@ def main(paths):
                     entry[key] = b[key]
             cases.setdefault(case, OrderedDict())[variant] = entry
 
+    if want_summary:
+        summary(cases)
+        return
     if context:
         print("Machine: %d CPUs at %s MHz, %s" % (
             context.get("num_cpus", 0), context.get("mhz_per_cpu", "?"), context.get("date", "")))
