@@ -44,8 +44,9 @@ inline CFuncValue* Smaller(CFuncValue* lo, CFuncValue* hi, double CFuncValue::*q
 
 // Safeguarded Newton iteration on the quantity t.q over [a, b]. Newton moves
 // a copy c inside the bracket [lo, hi] without narrowing it; when Newton
-// stalls (flat derivative, relative step below 1e-12 outside the band, or
-// 1000 steps) the bracket is halved by bisection on the sign of t.q and c
+// stalls (flat derivative, relative step below 1e-12 outside the band, a
+// step clamped for the second time to the same end of the bracket, or 1000
+// steps) the bracket is halved by bisection on the sign of t.q and c
 // restarts from the better end. Every pass through the bisection halves the
 // bracket, so the loop ends when the bracket reaches xTol; it also ends when
 // the midpoint no longer falls strictly inside the bracket (adjacent doubles,
@@ -60,6 +61,9 @@ CFuncValue* Refine(CFunc& s, CFuncValue* a, CFuncValue* b, const Target& t, doub
 
     bool stalled = false;
     int steps = 0;
+    // Whether a Newton step of this bracket has already been clamped to lo,
+    // to hi.
+    bool clampedLo = false, clampedHi = false;
     for (;;) {
       const double dq = c->*t.dq;
       if (Within(dq, kZero)) {
@@ -69,10 +73,16 @@ CFuncValue* Refine(CFunc& s, CFuncValue* a, CFuncValue* b, const Target& t, doub
       double xn = c->m_x - c->*t.q / dq;
       // Clamp to the bracket. A NaN step lands on hi, so that the host is
       // only ever asked for abscissae inside the bracket.
-      if (lo->m_x > xn)
+      bool repeatedClamp = false;
+      if (lo->m_x > xn) {
         xn = lo->m_x;
-      else if (!(hi->m_x >= xn))
+        repeatedClamp = clampedLo;
+        clampedLo = true;
+      } else if (!(hi->m_x >= xn)) {
         xn = hi->m_x;
+        repeatedClamp = clampedHi;
+        clampedHi = true;
+      }
       if (NearEqual(c->m_x, xn, 0.0)) {
         stalled = true;  // relative step below 1e-12
         break;
@@ -81,6 +91,12 @@ CFuncValue* Refine(CFunc& s, CFuncValue* a, CFuncValue* b, const Target& t, doub
         ReleaseBracket(s, lo, hi, a, b);
         return c;  // converged: c itself, not the point xn
       }
+      // A second clamp to the same end of the bracket evaluates f where it
+      // was evaluated before: from there the iteration retraces the same
+      // steps, so it would cycle without progress until the step limit.
+      // Bisect now, as the step limit would: the bracket, and with it the
+      // root found, is the same; only the evaluations of the cycle are saved.
+      if (repeatedClamp) break;
       s.DisposeVal(c);
       c = s.CalcValue(xn, lo, hi);
       if (!c) {
