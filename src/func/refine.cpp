@@ -4,6 +4,7 @@
 
 #include "common/constants.h"
 #include "common/near_equal.h"
+#include "func/taylor_reach.h"
 #include "orv/func.h"
 
 namespace orv {
@@ -147,24 +148,27 @@ bool CFunc::ConstantZero(CFuncValue* a, CFuncValue* b, int divisions, double max
 
   CFuncValue* c = a;
   for (;;) {
-    const double df = c->m_df;
-    const double ddf = c->m_ddf;
-    double h;
-    if (Within(ddf, kZero) && Within(df, kZero)) {
-      h = maxStepP;
-    } else if (Within(ddf, kZero)) {
-      h = w / std::fabs(df);
-    } else if (ddf > 0) {
-      // Positive step at which the quadratic model has risen by w.
-      h = (std::sqrt(df * df + 2 * ddf * w) - df) / ddf;
-    } else {
-      // Positive step at which the quadratic model has fallen by w.
-      h = (-std::sqrt(df * df - 2 * ddf * w) - df) / ddf;
-    }
-    if (minStep > h)
+    // The step at which the quadratic model at c has moved by w; a flat
+    // sample tells nothing and takes the longest step.
+    double h = func_detail::FlatSample(c->m_df, c->m_ddf)
+                   ? maxStepP
+                   : func_detail::TaylorReach(c->m_df, c->m_ddf, w);
+    // Beyond h the quadratic model has moved by more than the band's width,
+    // so it has left the band. When the floor makes the step longer than h
+    // and h ends before the limit, the sample's own derivatives say that f
+    // leaves the band before the next sample: samples spaced more widely
+    // than f's variation can all fall in the band while f does not stay
+    // there (f oscillating with zeros at the sampling abscissae), so the
+    // band is not proved.
+    if (minStep > h) {
+      if (limit >= c->m_x + h) {
+        if (c != a) DisposeVal(c);
+        return false;
+      }
       h = minStep;
-    else
+    } else {
       h = maxStepP < h ? maxStepP : h;  // a NaN h stays NaN and stops below
+    }
 
     const double xn = c->m_x + h;
     if (xn > limit) break;

@@ -191,16 +191,14 @@ void CFunc::PerfectRoots(CFuncValue* a, CFuncValue* b, CFuncRoot** list) {
     CFuncRoot* const n = c->m_next;
     CFuncValue* p = c->m_upper;
     CFuncValue* q = n->m_lower;
-    bool bridge;
-    if (Within(p->m_df, m_dfTol) || Within(q->m_df, m_dfTol)) {
-      // A flat side: f may stay in the band across the gap; sample it.
-      bridge = ConstantZero(p, q, 100, (q->m_x - p->m_x) / 10) &&
-               !NearEqual(p->m_x, q->m_x, m_xTol);
-    } else {
-      // Two neighbouring crossings in the same direction cannot both be
-      // simple roots with nothing between them: f stayed in the band.
-      bridge = p->m_df * q->m_df > 0 && !NearEqual(p->m_x, q->m_x, m_xTol);
-    }
+    // Bridged only where samples show f staying in the band across the gap,
+    // which needs a flat side. Two neighbouring crossings in the same
+    // direction do not suffice: the search may have dropped the roots
+    // between them (a piece it could not decide), and a crossing's slope
+    // carries f out of the band within about m_fTol / |f'|.
+    const bool bridge = (Within(p->m_df, m_dfTol) || Within(q->m_df, m_dfTol)) &&
+                        ConstantZero(p, q, 100, (q->m_x - p->m_x) / 10) &&
+                        !NearEqual(p->m_x, q->m_x, m_xTol);
     if (bridge) {
       CFuncRoot* node = new CFuncRoot(p->Clone(), q->Clone());
       c->m_next = node;
