@@ -34,9 +34,10 @@ void SetLower(CFuncRoot* n, CFuncValue* v) {
 
 // Joins, in the open list from head, every run of nodes that overlap or
 // touch (within xTol) and hold an interval, into one interval from the
-// first lower end to the largest upper end. Point roots that touch only
-// point roots are left alone.
-void JoinTouching(CFuncRoot* head, double xTol) {
+// first lower end to the largest upper end in the band (a point root
+// refined without reaching the band is absorbed, not taken as an end).
+// Point roots that touch only point roots are left alone.
+void JoinTouching(CFuncRoot* head, double xTol, double fTol) {
   CFuncRoot* n = head;
   while (n && n->m_next) {
     CFuncRoot* const m = n->m_next;
@@ -46,7 +47,19 @@ void JoinTouching(CFuncRoot* head, double xTol) {
       n = m;
       continue;
     }
-    if (m->m_upper->m_x > top) {
+    if (IsPoint(n) && !Within(n->m_lower->m_f, fTol)) {
+      // A point outside the band before an interval: the interval takes its
+      // place.
+      CFuncValue* old = n->m_lower;
+      n->m_lower = m->m_lower;
+      n->m_upper = m->m_upper;
+      m->m_lower = m->m_upper = nullptr;
+      old->Dispose();
+      n->m_next = m->m_next;
+      delete m;
+      continue;
+    }
+    if (m->m_upper->m_x > top && Within(m->m_upper->m_f, fTol)) {
       CFuncValue* up = m->m_upper;
       if (m->m_lower == up) m->m_lower = nullptr;
       m->m_upper = nullptr;
@@ -164,7 +177,7 @@ bool JoinStretches(CFunc& s, CFuncValue* a, CFuncValue* b, CFuncRoot** list, dou
   if (!any) return true;
 
   tail->m_next = nullptr;  // open the ring
-  JoinTouching(head, xTol);
+  JoinTouching(head, xTol, fTol);
   bool aborted = false;
   CFuncRoot* prev = nullptr;
   for (CFuncRoot* n = head; n && !aborted; prev = n, n = n->m_next) {
@@ -180,7 +193,7 @@ bool JoinStretches(CFunc& s, CFuncValue* a, CFuncValue* b, CFuncRoot** list, dou
         SetUpper(n, v);
     }
   }
-  JoinTouching(head, xTol);
+  JoinTouching(head, xTol, fTol);
   CFuncRoot* last = head;
   while (last->m_next) last = last->m_next;
   last->m_next = head;  // close the ring
