@@ -22,10 +22,10 @@
 // beside half periods and one solve; the built sets in pieces of 0.5, beside
 // pieces of 1 and one solve. The JSON counter end_evals counts evaluations
 // requested exactly at an end of the bracket the solver passed: the Newton
-// iteration of the root refinement, clamped to its bracket, can bounce
-// between the two ends (or an end and one interior point) until its step
-// limit sends it to bisection, which is where long pieces spend their
-// evaluations.
+// iteration of the root refinement, clamped to its bracket, lands on an end
+// at most once per end before a second clamp there sends it to bisection
+// (before, it bounced between the ends until a limit of 1000 steps, which is
+// where long pieces spent their evaluations: 3210 for J0 in one solve).
 #define ORV_BENCH_COUNT_ALLOCATIONS
 #include <memory>
 #include <string>
