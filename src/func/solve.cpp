@@ -106,6 +106,7 @@ CFuncValue* ExtendEnd(CFunc& s, CFuncValue* z, CFuncValue* bound, int dir, doubl
     double step = minStep > h ? minStep : (maxStep < h ? maxStep : h);
     if (!(step > 0)) break;  // NaN data: nothing proved beyond c
     const double xn = c->m_x + step * dir;
+    if (!((xn - c->m_x) * dir > 0)) break;  // the step is lost to rounding
     CFuncValue* v;
     if (!((bound->m_x - xn) * dir > 0)) {
       v = bound;  // the step reaches the bound: its sample is known
