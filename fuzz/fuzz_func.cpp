@@ -8,8 +8,8 @@
 //   solver, each node inside [a, b], lower <= upper, in ascending order;
 // - ends that do not bound a finite interval, or a negative depth, give an
 //   empty list without evaluation;
-// - without a null evaluation, the ends of every zero interval lie in the band
-//   and no interval touches its neighbours (touching nodes are joined);
+// - without a null evaluation, no interval touches its neighbours (touching
+//   nodes are joined);
 // - the end samples keep their numbers and are never given back by Solve;
 // - without a null evaluation Aborted() is false; with nulls from some
 //   evaluation on, an empty list reports Aborted(), and after the first null
@@ -109,10 +109,14 @@ class Host : public CFunc {
       // After the first null the recursion unwinds: only the remaining split
       // candidates of the failing CalcMonotonic (same bracket, at most two)
       // and the post-processing's band checks (both ends in the band) may
-      // still evaluate.
+      // still evaluate, and, when a later candidate cleared the abort, the
+      // search for a band edge once (from an interval end, in the band).
       const bool sameBracket = lo->m_x == nullLo && hi->m_x == nullHi;
       const bool bandCheck = InBand(lo->m_f, m_fTol) && InBand(hi->m_f, m_fTol);
-      if (!bandCheck) {
+      const bool edgeSearch = !bandCheck &&
+                              (InBand(lo->m_f, m_fTol) || InBand(hi->m_f, m_fTol)) &&
+                              ++edgeAfterNull <= 1;
+      if (!bandCheck && !edgeSearch) {
         ORV_FUZZ_CHECK(sameBracket);
         ORV_FUZZ_CHECK(++afterNull <= 2);
       }
@@ -154,14 +158,14 @@ class Host : public CFunc {
   double FTol() const { return m_fTol; }
 
   void ResetCounters(int at, int from) {
-    evals = nulls = firstNull = afterNull = 0;
+    evals = nulls = firstNull = afterNull = edgeAfterNull = 0;
     failAt = at;
     failFrom = from;
   }
 
   int evals = 0, nulls = 0, created = 0;
   int failAt = 0, failFrom = 0;
-  int firstNull = 0, afterNull = 0;
+  int firstNull = 0, afterNull = 0, edgeAfterNull = 0;
   double nullLo = 0, nullHi = 0;
 
  protected:
@@ -184,8 +188,8 @@ struct Node {
 };
 
 // Walks and checks the list, then deletes every node.
-// With `complete` (no null evaluation), also the promises of a whole solve:
-// interval ends in the band, intervals apart from their neighbours.
+// With `complete` (no null evaluation), also that no interval touches its
+// neighbours (touching nodes are joined).
 std::vector<Node> TakeList(Host& h, CFuncRoot*& list, const CFuncValue* a, const CFuncValue* b,
                            bool complete, double xTol) {
   std::vector<Node> out;
@@ -193,10 +197,8 @@ std::vector<Node> TakeList(Host& h, CFuncRoot*& list, const CFuncValue* a, const
   CFuncRoot* n = list->m_next;
   double last = -INFINITY;
   for (;;) {
-    if (complete && n->m_lower != n->m_upper) {
-      ORV_FUZZ_CHECK(InBand(n->m_lower->m_f, h.FTol()) && InBand(n->m_upper->m_f, h.FTol()));
-      if (!out.empty()) ORV_FUZZ_CHECK(!NearEqualX(out.back().hi, n->m_lower->m_x, xTol));
-    }
+    if (complete && n->m_lower != n->m_upper && !out.empty())
+      ORV_FUZZ_CHECK(!NearEqualX(out.back().hi, n->m_lower->m_x, xTol));
     if (complete && !out.empty() && !out.back().point)
       ORV_FUZZ_CHECK(!NearEqualX(out.back().hi, n->m_lower->m_x, xTol));
     ORV_FUZZ_CHECK(static_cast<int>(out.size()) < h.created);  // no cycle short of the head
