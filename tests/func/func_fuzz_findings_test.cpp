@@ -29,6 +29,7 @@ TEST(FuzzFindings, NegativeAbscissaToleranceNeverStepsPastTheEnd) {
   EXPECT_EQ(h.bracketViolations, 0);
   EXPECT_LE(h.evals, 10);  // tenths of the piece, none beyond it
   CFuncRoot* list = nullptr;
+  orv_test::ListGuard guard(list);
   h.Solve(a, b, 6, &list);
   EXPECT_EQ(h.bracketViolations, 0);
   ASSERT_NE(list, nullptr);
@@ -60,6 +61,7 @@ TEST(FuzzFindings, NegativeAbscissaToleranceKeepsCandidatesInsideThePiece) {
   ASSERT_EQ(g.CalcQuinticMonotonic(c, d, candidates), 1);
   EXPECT_NEAR(candidates[0], 0.5, 1e-9);
   CFuncRoot* list = nullptr;
+  orv_test::ListGuard guard(list);
   h.Solve(a, b, 8, &list);
   EXPECT_EQ(h.bracketViolations, 0);
   FreeList(&list);
@@ -85,6 +87,7 @@ TEST(FuzzFindings, BandEdgeSearchNeverStallsOnARoundedStep) {
   CFuncValue* b = h.Sample(96);
   a->m_isExtreme = b->m_isExtreme = true;
   CFuncRoot* list = nullptr;
+  orv_test::ListGuard guard(list);
   h.Solve(a, b, 10, &list);
   EXPECT_FALSE(h.Aborted());
   EXPECT_LT(h.evals, 100000);

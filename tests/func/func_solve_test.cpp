@@ -37,6 +37,7 @@ Outcome SolveOnce(Host& h, double lo, double hi, int depth) {
   CFuncValue* a = h.Sample(lo);
   CFuncValue* b = h.Sample(hi);
   CFuncRoot* list = nullptr;
+  orv_test::ListGuard guard(list);
   const int before = h.evals;
   h.Solve(a, b, depth, &list);
   Outcome r{Roots(list), h.Aborted(), h.evals - before};
@@ -103,6 +104,7 @@ TEST(Solve, ConstantZeroIntervalLeavesTheEndsUnclassified) {
   CFuncValue* a = h.Sample(0);
   CFuncValue* b = h.Sample(1);
   CFuncRoot* list = nullptr;
+  orv_test::ListGuard guard(list);
   h.Solve(a, b, 5, &list);
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->m_next, list);
@@ -255,6 +257,7 @@ TEST(Solve, BadEndsOrBudgetReturnAtOnce) {
     a->m_isRoot = b->m_isRoot = true;
     h.SetAbort(orv::saAborted);
     CFuncRoot* list = nullptr;
+    orv_test::ListGuard guard(list);
     h.Solve(a, b, c.depth, &list);
     EXPECT_EQ(list, nullptr);
     EXPECT_EQ(h.evals, 0);
@@ -440,6 +443,7 @@ TEST(PerfectRoots, BridgesTrimsAndAbsorbs) {
     a->m_isRoot = c.aRoot;
     b->m_isRoot = c.bRoot;
     CFuncRoot* list = Build(h, c.in);
+    orv_test::ListGuard guard(list);
     h.PerfectRoots(a, b, &list);
     const auto r = Roots(list);
     SCOPED_TRACE(Describe(r));
@@ -468,6 +472,7 @@ TEST(PerfectRoots, IntervalOverTheWholePieceBeforeTheLastLeadingIntervalPrevails
   a->m_isRoot = true;
   b->m_isRoot = false;  // the right end is appended: the clean-up runs
   CFuncRoot* list = Build(h, {{0, 1, 1}, {0, 0.5, -1}, {0.7, 0.7, 1}});
+  orv_test::ListGuard guard(list);
   // Slopes alternate: no bridge; the tail (0.7) is far from b.
   ASSERT_EQ(Roots(list).size(), 3u);
   h.PerfectRoots(a, b, &list);
@@ -534,6 +539,7 @@ TEST(SolveAbort, BaseSolverAbortsAtItsFirstEvaluation) {
   a->m_x = 0, a->m_f = -1, a->m_df = 2, a->m_ddf = 0;
   b->m_x = 1, b->m_f = 1, b->m_df = 2, b->m_ddf = 0;
   CFuncRoot* list = nullptr;
+  orv_test::ListGuard guard(list);
   f.Solve(a, b, 30, &list);
   EXPECT_TRUE(f.Aborted());
   EXPECT_EQ(list, nullptr);
