@@ -277,7 +277,9 @@ long SolveOrv(Host& h, const Problem& p, int pieces, std::vector<Span>& spans,
 // allocs_per_op counts the heap allocations of the timed loop other than the
 // result nodes, which Solve creates for the host to delete (one per root or
 // zero interval, reported as result_nodes): with the pool warm from the
-// accuracy pass, every sample comes from the pool and that count is 0.
+// accuracy pass, every sample comes from the pool, so what it counts are the
+// nodes the search created and the clean-up joined into others (a multiple
+// root seen as point, interval, point comes back as one interval).
 // allocs_with_nodes is the raw count.
 void Func_orv(benchmark::State& state, Set set, int pieces) {
   const auto& ps = Problems(set);

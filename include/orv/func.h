@@ -25,8 +25,8 @@
 /// lists. Roots closer together than the abscissa tolerance are reported
 /// once, and a root whose |f| never comes within the value tolerance (a
 /// touching root that only nearly reaches zero) is not reported. A multiple
-/// root, flat over its band, comes back as one short interval over its band
-/// (or, when the samples never show it flat, as one point or two close ones).
+/// root comes back as one point, or, where the search places more than one
+/// sample in its band, as one short interval over its band.
 ///
 /// Zero stretches. A stretch on which f stays in the band comes back as one
 /// interval root: a piece proved to lie in the band is not split further, so
@@ -34,6 +34,12 @@
 /// 2^depth; touching nodes are joined; and each end of the interval inside
 /// the solve interval is moved out to within m_xTol of where f leaves the
 /// band (for f = (x - 1)^3 beyond 1 and m_fTol = 1e-9, at 1.001, not 1).
+/// A point root whose slope and curvature are both within 1e-12 (a sample
+/// of an exact zero stretch: its model says nothing about how far the band
+/// reaches) is widened the same way, and becomes an interval when the band
+/// reaches beyond m_xTol of it; so a piece that meets a stretch only at an
+/// end still returns the part of the stretch inside the piece. A point
+/// with curvature (a double root) is left a point.
 /// "Proved" means sampled with steps sized by each sample's quadratic Taylor
 /// model: a stretch on which f leaves the band between samples whose models
 /// stay in it (a narrow spike, a kink), or whose edge lies where f varies
@@ -259,10 +265,10 @@ class ORV_EXPORT CFunc {
   /// `*list` (null on entry for an empty list) in ascending abscissa: point
   /// roots, and zero intervals where f stays in the band (|f| <= m_fTol); if
   /// f is in the band over the whole interval, one zero interval over copies
-  /// of a and b. A zero interval's ends lie in the band; an end inside
-  /// (a, b) lies within m_xTol of where the samples show f leave the band,
-  /// and no node touches an interval (within m_xTol): touching nodes are
-  /// joined.
+  /// of a and b. An end of a zero interval inside (a, b) lies in the band
+  /// within m_xTol of where the samples show f leave it, unless the interval
+  /// reaches a neighbouring node; and no node touches an interval (within
+  /// m_xTol): touching nodes are joined (see the file comment).
   ///
   /// Refused at once, with nothing appended, no evaluation, the abort state
   /// saNone and the ends' flags untouched: a->m_x >= b->m_x, a NaN or

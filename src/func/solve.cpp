@@ -163,16 +163,23 @@ CFuncValue* ExtendEnd(CFunc& s, CFuncValue* z, CFuncValue* bound, int dir, doubl
 // Zero stretches as single intervals: joins what touches, moves every end
 // of an interval that lies inside the solve interval out to the edge of the
 // band (bounded by the neighbouring nodes, or by a and b), and joins again.
-// Runs only when the list holds an interval; returns false when CalcValue
-// returned null.
+// A point root whose slope and curvature are both flat (an exact zero
+// stretch shows as such samples; a multiple root has curvature) is treated
+// as an interval of no length: its model tells nothing about how far the
+// band reaches, so the band is sampled, and the point becomes an interval
+// when it reaches beyond xTol. Runs only when the list holds an interval or
+// such a point; returns false when CalcValue returned null.
 bool JoinStretches(CFunc& s, CFuncValue* a, CFuncValue* b, CFuncRoot** list, double xTol,
                    double fTol) {
   if (!*list) return true;
   CFuncRoot* const tail = *list;
   CFuncRoot* head = tail->m_next;
+  const auto widens = [](const CFuncRoot* n) {
+    return !IsPoint(n) || func_detail::FlatSample(n->m_lower->m_df, n->m_lower->m_ddf);
+  };
   bool any = false;
   for (CFuncRoot* n = head;; n = n->m_next) {
-    any = any || !IsPoint(n);
+    any = any || widens(n);
     if (n == tail) break;
   }
   if (!any) return true;
@@ -182,7 +189,7 @@ bool JoinStretches(CFunc& s, CFuncValue* a, CFuncValue* b, CFuncRoot** list, dou
   bool aborted = false;
   CFuncRoot* prev = nullptr;
   for (CFuncRoot* n = head; n && !aborted; prev = n, n = n->m_next) {
-    if (IsPoint(n)) continue;
+    if (!widens(n)) continue;
     if (!NearEqual(n->m_lower->m_x, a->m_x, xTol)) {
       CFuncValue* bound = prev ? prev->m_upper : a;
       if (CFuncValue* v = ExtendEnd(s, n->m_lower, bound, -1, xTol, fTol, aborted))

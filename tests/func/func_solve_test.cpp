@@ -212,6 +212,8 @@ TEST(Solve, ZeroStretchIsOneIntervalOutToTheEdgesOfTheBand) {
       {"stretch [1, 2] on [0.75, 1.5]: up to b", 1, 2, 0.75, 1.5, 5, 1 - e, 1.5},
       {"stretch [1, 2] on [1.5, 4]: from a", 1, 2, 1.5, 4, 30, 1.5, 2 + e},
       {"stretch [0.3, 0.35] on [0, 1]", 0.3, 0.35, 0, 1, 30, 0.3 - e, 0.35 + e},
+      {"stretch [1, 2] on [0.5, 1]: only b inside, a flat root", 1, 2, 0.5, 1, 30, 1 - e, 1},
+      {"stretch [1, 2] on [2, 2.5]: only a inside, a flat root", 1, 2, 2, 2.5, 30, 2, 2 + e},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
