@@ -245,9 +245,10 @@ class ORV_EXPORT CFunc {
   /// the next sample: when the floor makes a step longer than the model's
   /// reach and that reach ends before the stepping limit, the answer is
   /// false at once, without evaluating there (samples wider apart than f
-  /// varies prove nothing, e.g. sin(1000 pi x) sampled at hundredths); the stepping ends once the next abscissa passes
-  /// b->m_x - m_xTol / 2, so the last stretch before b is not sampled (with
-  /// a negative m_xTol, once it passes b: no abscissa beyond b is asked for).
+  /// varies prove nothing, e.g. sin(1000 pi x) sampled at hundredths). The
+  /// stepping ends once the next abscissa passes b->m_x - m_xTol / 2, so
+  /// the last stretch before b is not sampled (with a negative m_xTol, once
+  /// it passes b: no abscissa beyond b is asked for).
   /// False at once, without evaluation, when an end lies outside the band.
   /// Sets the abort state: `saAborted` when CalcValue returned null (then
   /// false), `saNone` otherwise. When the next abscissa would not advance
@@ -267,8 +268,10 @@ class ORV_EXPORT CFunc {
   /// f is in the band over the whole interval, one zero interval over copies
   /// of a and b. An end of a zero interval inside (a, b) lies in the band
   /// within m_xTol of where the samples show f leave it, unless the interval
-  /// reaches a neighbouring node; and no node touches an interval (within
-  /// m_xTol): touching nodes are joined (see the file comment).
+  /// reaches a neighbouring node or a sample's model leaves the band before
+  /// the next sample (then the end stays at the last sample so supported);
+  /// no node touches an interval (within m_xTol): touching nodes are joined
+  /// (see the file comment).
   ///
   /// Refused at once, with nothing appended, no evaluation, the abort state
   /// saNone and the ends' flags untouched: a->m_x >= b->m_x, a NaN or
@@ -283,15 +286,17 @@ class ORV_EXPORT CFunc {
   /// one, the work can grow as 2^depth, and with 0 only the ends are
   /// examined. Values of 10 to 30 are typical.
   ///
-  /// The cost: some tens of evaluations per root found, about 20 to 40 per
-  /// zero stretch plus about ten per level of depth along each of its edges,
-  /// and for f oscillating faster than the pieces can resolve up to about
-  /// 2^depth undecided pieces of a few evaluations each.
+  /// The cost: some tens of evaluations per root found and per zero stretch
+  /// (the dead band f = 0 on [-1, 1], cubic outside, on [-3, 3]: about 90 at
+  /// any depth from 2 to 24), and for f oscillating faster than the pieces
+  /// can resolve up to about 2^depth undecided pieces of a few evaluations
+  /// each.
   ///
   /// On a null from CalcValue the search stops without further evaluations;
   /// roots found before stay in the list (zero intervals then as the search
-  /// left them, not joined nor moved out to the band's edges). Read `Aborted()` afterwards. The
-  /// caller deletes every node of the list (before destroying the solver).
+  /// left them, not joined nor moved out to the band's edges). Read
+  /// `Aborted()` afterwards. The caller deletes every node of the list
+  /// (before destroying the solver).
   /// See the file comment for what the method does not promise.
   void Solve(CFuncValue* a, CFuncValue* b, int depth, CFuncRoot** list);
 

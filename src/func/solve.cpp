@@ -81,7 +81,8 @@ void JoinTouching(CFuncRoot* head, double xTol, double fTol) {
 //
 // The steps are sized as in ConstantZero: where the quadratic model of the
 // current sample has moved by the band's full width, no shorter than
-// max(xTol, |bound - z| / 100) and no longer than ten times that. A sample
+// max(xTol, |bound - z| / 100) and no longer than max(that, |bound - z| /
+// 10). A sample
 // outside the band ends the stepping; the edge is then located by bisection
 // between the last sample in the band and the first outside it.
 CFuncValue* ExtendEnd(CFunc& s, CFuncValue* z, CFuncValue* bound, int dir, double xTol,
@@ -119,9 +120,9 @@ CFuncValue* ExtendEnd(CFunc& s, CFuncValue* z, CFuncValue* bound, int dir, doubl
       }
     }
     if (Within(v->m_f, fTol)) {
-      // The model at c left the band before v: f is not proved to stay in
-      // the band up to v, even though v lies in it.
-      if (minStep > h) {
+      // The model at c left the band before v (and before the bound): f is
+      // not proved to stay in the band up to v, even though v lies in it.
+      if (minStep > h && (bound->m_x - (c->m_x + h * dir)) * dir > 0) {
         release(v);
         break;
       }

@@ -434,7 +434,8 @@ TEST(PerfectRoots, BridgesTrimsAndAbsorbs) {
       {"unmarked end b in the band joins the last root", sin, true, false,
        {{1, 1, 1}, {2, 2, -1}}, {{1, 1, true}, {2, 2, true}, {2, 3, false}}},
       {"the first interval ending at b absorbs the nodes after it", orv_test::Stretch(1, 3), true,
-       false, {{1, 1, 0}, {1.5, 3, 0}, {3, 3, 0}}, {{1, 1, true}, {1, 1.5, false}, {1.5, 3, false}}},
+       false, {{1, 1, 0}, {1.5, 3, 0}, {3, 3, 0}},
+       {{1, 1, true}, {1, 1.5, false}, {1.5, 3, false}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
