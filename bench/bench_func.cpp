@@ -22,10 +22,10 @@
 // beside half periods and one solve; the built sets in pieces of 0.5, beside
 // pieces of 1 and one solve. The JSON counter end_evals counts evaluations
 // requested exactly at an end of the bracket the solver passed: the Newton
-// iteration of the root refinement, clamped to its bracket, can bounce
-// between the two ends (or an end and one interior point) until its step
-// limit sends it to bisection, which is where long pieces spend their
-// evaluations.
+// iteration of the root refinement, clamped to its bracket, lands on an end
+// at most once per end before a second clamp there sends it to bisection
+// (before, it bounced between the ends until a limit of 1000 steps, which is
+// where long pieces spent their evaluations: 3210 for J0 in one solve).
 #define ORV_BENCH_COUNT_ALLOCATIONS
 #include <memory>
 #include <string>
@@ -277,7 +277,9 @@ long SolveOrv(Host& h, const Problem& p, int pieces, std::vector<Span>& spans,
 // allocs_per_op counts the heap allocations of the timed loop other than the
 // result nodes, which Solve creates for the host to delete (one per root or
 // zero interval, reported as result_nodes): with the pool warm from the
-// accuracy pass, every sample comes from the pool and that count is 0.
+// accuracy pass, every sample comes from the pool, so what it counts are the
+// nodes the search created and the clean-up joined into others (a multiple
+// root seen as point, interval, point comes back as one interval).
 // allocs_with_nodes is the raw count.
 void Func_orv(benchmark::State& state, Set set, int pieces) {
   const auto& ps = Problems(set);

@@ -6,6 +6,10 @@
 // - every evaluation is asked inside the bracket it names (lo <= x <= hi);
 // - the result list is a well-formed ring of nodes holding copies owned by the
 //   solver, each node inside [a, b], lower <= upper, in ascending order;
+// - ends that do not bound a finite interval, or a negative depth, give an
+//   empty list without evaluation;
+// - without a null evaluation, no interval touches its neighbours (touching
+//   nodes are joined);
 // - the end samples keep their numbers and are never given back by Solve;
 // - without a null evaluation Aborted() is false; with nulls from some
 //   evaluation on, an empty list reports Aborted(), and after the first null
@@ -105,10 +109,14 @@ class Host : public CFunc {
       // After the first null the recursion unwinds: only the remaining split
       // candidates of the failing CalcMonotonic (same bracket, at most two)
       // and the post-processing's band checks (both ends in the band) may
-      // still evaluate.
+      // still evaluate, and, when a later candidate cleared the abort, the
+      // search for a band edge once (from an interval end, in the band).
       const bool sameBracket = lo->m_x == nullLo && hi->m_x == nullHi;
       const bool bandCheck = InBand(lo->m_f, m_fTol) && InBand(hi->m_f, m_fTol);
-      if (!bandCheck) {
+      const bool edgeSearch = !bandCheck &&
+                              (InBand(lo->m_f, m_fTol) || InBand(hi->m_f, m_fTol)) &&
+                              ++edgeAfterNull <= 1;
+      if (!bandCheck && !edgeSearch) {
         ORV_FUZZ_CHECK(sameBracket);
         ORV_FUZZ_CHECK(++afterNull <= 2);
       }
@@ -150,14 +158,14 @@ class Host : public CFunc {
   double FTol() const { return m_fTol; }
 
   void ResetCounters(int at, int from) {
-    evals = nulls = firstNull = afterNull = 0;
+    evals = nulls = firstNull = afterNull = edgeAfterNull = 0;
     failAt = at;
     failFrom = from;
   }
 
   int evals = 0, nulls = 0, created = 0;
   int failAt = 0, failFrom = 0;
-  int firstNull = 0, afterNull = 0;
+  int firstNull = 0, afterNull = 0, edgeAfterNull = 0;
   double nullLo = 0, nullHi = 0;
 
  protected:
@@ -180,12 +188,19 @@ struct Node {
 };
 
 // Walks and checks the list, then deletes every node.
-std::vector<Node> TakeList(Host& h, CFuncRoot*& list, const CFuncValue* a, const CFuncValue* b) {
+// With `complete` (no null evaluation), also that no interval touches its
+// neighbours (touching nodes are joined).
+std::vector<Node> TakeList(Host& h, CFuncRoot*& list, const CFuncValue* a, const CFuncValue* b,
+                           bool complete, double xTol) {
   std::vector<Node> out;
   if (!list) return out;
   CFuncRoot* n = list->m_next;
   double last = -INFINITY;
   for (;;) {
+    if (complete && n->m_lower != n->m_upper && !out.empty())
+      ORV_FUZZ_CHECK(!NearEqualX(out.back().hi, n->m_lower->m_x, xTol));
+    if (complete && !out.empty() && !out.back().point)
+      ORV_FUZZ_CHECK(!NearEqualX(out.back().hi, n->m_lower->m_x, xTol));
     ORV_FUZZ_CHECK(static_cast<int>(out.size()) < h.created);  // no cycle short of the head
     ORV_FUZZ_CHECK(n->m_lower && n->m_upper);
     ORV_FUZZ_CHECK(n->m_lower != a && n->m_lower != b && n->m_upper != a && n->m_upper != b);
@@ -229,15 +244,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const double xTol = Tolerance(in);
   const double fTol = Tolerance(in);
   const double derivFactor = in.Byte() % 4 == 0 ? in.Double() : 1.0;
-  // Small enough that the 2^depth pieces of an exact zero stretch stay cheap.
+  // Small enough that 2^depth pieces of an undecided oscillation stay cheap.
   const int depth = in.IntIn(-1, 10);
   const uint8_t failSel = in.Byte() % 4;
   const int failN = in.IntIn(1, 300);
   const int failAt = failSel == 1 ? failN : 0;
   const int failFrom = failSel == 2 ? failN : 0;
   double xa = in.Double(), xb = in.Double();
-  if (xb < xa) std::swap(xa, xb);
-  if (!(xa < xb)) return 0;  // Solve requires a->m_x < b->m_x
+  // Mostly ordered ends; sometimes as they come (reversed, equal, NaN or
+  // infinite), which Solve refuses without evaluation.
+  if (in.Byte() % 8 != 0 && xb < xa) std::swap(xa, xb);
+  const bool refused =
+      !(xa < xb) || !std::isfinite(xa) || !std::isfinite(xb) || depth < 0;
   const bool aExtreme = in.Byte() % 8 == 0, bExtreme = in.Byte() % 8 == 0;
 
   if (std::getenv("ORV_FUZZ_DEBUG")) {
@@ -266,16 +284,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ORV_FUZZ_CHECK(std::memcmp(&b->m_x, &bCopy.m_x, 4 * sizeof(double)) == 0);
     ORV_FUZZ_CHECK(a->m_isExtreme == aExtreme && b->m_isExtreme == bExtreme);
     const bool empty = list == nullptr;
+    if (refused) ORV_FUZZ_CHECK(empty && h.evals == 0 && !h.Aborted());
     if (h.nulls == 0) ORV_FUZZ_CHECK(!h.Aborted());
     if (failFrom > 0 && h.nulls > 0 && empty) ORV_FUZZ_CHECK(h.Aborted());
     // A sign change between two ends outside the band, on a piece longer than
     // the tolerance, is always refined to a root when the budget allows one
     // level and the host does not fail.
-    if (h.nulls == 0 && depth >= 1 && 0 > a->m_f * b->m_f && !InBand(a->m_f, fTol) &&
+    if (!refused && h.nulls == 0 && depth >= 1 && 0 > a->m_f * b->m_f && !InBand(a->m_f, fTol) &&
         !InBand(b->m_f, fTol) && !InBand(a->m_f, 1e-12) && !InBand(b->m_f, 1e-12) &&
         !NearEqualX(xa, xb, xTol))
       ORV_FUZZ_CHECK(!empty);
-    std::vector<Node> nodes = TakeList(h, list, a, b);
+    std::vector<Node> nodes = TakeList(h, list, a, b, h.nulls == 0, xTol);
     if (round == 0) {
       first = nodes;
       created = h.created;

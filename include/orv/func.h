@@ -25,13 +25,29 @@
 /// lists. Roots closer together than the abscissa tolerance are reported
 /// once, and a root whose |f| never comes within the value tolerance (a
 /// touching root that only nearly reaches zero) is not reported. A multiple
-/// root, flat over its band, can come back as a short cluster (point,
-/// interval, point) rather than one point. Adjacent intervals are not merged:
-/// a stretch on which f is exactly zero inside a piece is split at every
-/// level, so it comes back as a run of adjacent intervals (up to about
-/// 2^depth of them, some ten evaluations each); a piece lying wholly in the
-/// band comes back as one interval. Hosts that expect zero stretches keep
-/// the depth modest or solve in pieces and join touching intervals.
+/// root comes back as one point, or, where the search places more than one
+/// sample in its band, as one short interval over its band.
+///
+/// Zero stretches. A stretch on which f stays in the band comes back as one
+/// interval root: a piece proved to lie in the band is not split further, so
+/// the cost grows with the depth only along the edges of the stretch, not as
+/// 2^depth; touching nodes are joined; and each end of the interval inside
+/// the solve interval is moved out to within m_xTol of where f leaves the
+/// band (for f = (x - 1)^3 beyond 1 and m_fTol = 1e-9, at 1.001, not 1).
+/// A point root whose slope and curvature are both within 1e-12 (a sample
+/// of an exact zero stretch: its model says nothing about how far the band
+/// reaches) is widened the same way, and becomes an interval when the band
+/// reaches beyond m_xTol of it; so a piece that meets a stretch only at an
+/// end still returns the part of the stretch inside the piece. A point
+/// with curvature (a double root) is left a point.
+/// "Proved" means sampled with steps sized by each sample's quadratic Taylor
+/// model: a stretch on which f leaves the band between samples whose models
+/// stay in it (a narrow spike, a kink), or whose edge lies where f varies
+/// faster than the models say, is not seen. Conversely a stretch is never
+/// reported where a sample's own slope carries f out of the band before the
+/// next sample: sin(1000 pi x) is zero at every hundredth, yet no interval
+/// comes back on [0, 1]. Two crossings are not joined into an interval
+/// unless samples show f in the band between them.
 
 #include "orv/orv_export.h"
 
@@ -225,9 +241,14 @@ class ORV_EXPORT CFunc {
   /// the quadratic Taylor model at the current sample moves by the band's
   /// full width 2 * m_fTol, but no shorter than max(m_xTol, (b - a) /
   /// divisions) and no longer than max(that, maxStep). Every sample taken
-  /// must lie in the band; the stepping ends once the next abscissa passes
-  /// b->m_x - m_xTol / 2, so the last stretch before b is not sampled (with
-  /// a negative m_xTol, once it passes b: no abscissa beyond b is asked for).
+  /// must lie in the band, and no sample's model may leave the band before
+  /// the next sample: when the floor makes a step longer than the model's
+  /// reach and that reach ends before the stepping limit, the answer is
+  /// false at once, without evaluating there (samples wider apart than f
+  /// varies prove nothing, e.g. sin(1000 pi x) sampled at hundredths). The
+  /// stepping ends once the next abscissa passes b->m_x - m_xTol / 2, so
+  /// the last stretch before b is not sampled (with a negative m_xTol, once
+  /// it passes b: no abscissa beyond b is asked for).
   /// False at once, without evaluation, when an end lies outside the band.
   /// Sets the abort state: `saAborted` when CalcValue returned null (then
   /// false), `saNone` otherwise. When the next abscissa would not advance
@@ -241,23 +262,41 @@ class ORV_EXPORT CFunc {
   /// evaluates f.
   RootType CalcRootType(CFuncValue* v);
 
-  /// Finds the roots of f on [a->m_x, b->m_x] (a->m_x < b->m_x required) and
-  /// appends them to the list `*list` (null on entry for an empty list) in
-  /// ascending abscissa: point roots, and zero intervals where f stays in the
-  /// band (|f| <= m_fTol) between two roots or from an end; if f is in the
-  /// band over the whole interval, one zero interval over copies of a and b.
+  /// Finds the roots of f on [a->m_x, b->m_x] and appends them to the list
+  /// `*list` (null on entry for an empty list) in ascending abscissa: point
+  /// roots, and zero intervals where f stays in the band (|f| <= m_fTol); if
+  /// f is in the band over the whole interval, one zero interval over copies
+  /// of a and b. An end of a zero interval inside (a, b) lies in the band
+  /// within m_xTol of where the samples show f leave it, unless the interval
+  /// reaches a neighbouring node or a sample's model leaves the band before
+  /// the next sample (then the end stays at the last sample so supported);
+  /// no node touches an interval (within m_xTol): touching nodes are joined
+  /// (see the file comment).
+  ///
+  /// Refused at once, with nothing appended, no evaluation, the abort state
+  /// saNone and the ends' flags untouched: a->m_x >= b->m_x, a NaN or
+  /// infinite abscissa at either end, or a negative depth. An empty list
+  /// therefore does not tell a refused call from an interval without roots;
+  /// hosts that build their ends from data check them first.
   ///
   /// a and b are the caller's samples, filled with all four doubles (for
   /// instance through CalcValue); `Solve` sets or clears their m_isRoot flags
   /// and reads their m_isExtreme flags, and never gives them back to the
   /// pool. depth is the recursion budget: each level of subdivision consumes
   /// one, the work can grow as 2^depth, and with 0 only the ends are
-  /// examined. Values of 10 to 30 are typical; keep it low where f may be
-  /// exactly zero over a stretch (see the file comment).
+  /// examined. Values of 10 to 30 are typical.
+  ///
+  /// The cost: some tens of evaluations per root found and per zero stretch
+  /// (the dead band f = 0 on [-1, 1], cubic outside, on [-3, 3]: about 90 at
+  /// any depth from 2 to 24), and for f oscillating faster than the pieces
+  /// can resolve up to about 2^depth undecided pieces of a few evaluations
+  /// each.
   ///
   /// On a null from CalcValue the search stops without further evaluations;
-  /// roots found before stay in the list. Read `Aborted()` afterwards. The
-  /// caller deletes every node of the list (before destroying the solver).
+  /// roots found before stay in the list (zero intervals then as the search
+  /// left them, not joined nor moved out to the band's edges). Read
+  /// `Aborted()` afterwards. The caller deletes every node of the list
+  /// (before destroying the solver).
   /// See the file comment for what the method does not promise.
   void Solve(CFuncValue* a, CFuncValue* b, int depth, CFuncRoot** list);
 
@@ -282,11 +321,11 @@ class ORV_EXPORT CFunc {
   /// when the bracket can no longer be halved in floating point. The caller
   /// owns the result; null when CalcValue returned null (the abort state is
   /// left to the caller). Every intermediate sample goes back to the pool.
-  /// A Newton step that leaves the bracket lands on its end; when such steps
-  /// alternate between the two ends they run to the 1000-step limit before
-  /// the bracket is halved, so a piece much longer than the spacing of the
-  /// zeros of an oscillating f costs many evaluations: solve such functions
-  /// in pieces of about a quarter period.
+  /// A Newton step that leaves the bracket lands on its end; a second step
+  /// of the same bracket clamped to the same end would only retrace the
+  /// steps after the first, so the bracket is halved at once. The cost is
+  /// then about the number of halvings from the piece down to m_xTol plus a
+  /// few Newton steps each: some tens of evaluations per root.
   CFuncValue* CalcRoot(CFuncValue* a, CFuncValue* b);
   /// The same iteration on f' (tolerance m_dfTol): a new sample at a zero of
   /// f', or null on a null from CalcValue.
@@ -314,7 +353,9 @@ class ORV_EXPORT CFunc {
   bool CalcCubicMonotonic(CFuncValue* a, CFuncValue* b, double& x);
 
   /// The recursive members of Solve, each consuming one level of depth and
-  /// returning at once after an abort or on a piece no longer than m_xTol:
+  /// returning at once after an abort or on a piece no longer than m_xTol;
+  /// a piece that ConstantZero proves to lie in the band is recorded as one
+  /// zero interval over copies of its ends and not split further:
   /// SolveRoot refines the root of a piece with a sign change and recurses
   /// on both sides; SolveExtreme locates the extreme of a piece with a slope
   /// sign change, records it when it touches the band, and recurses;
@@ -326,12 +367,15 @@ class ORV_EXPORT CFunc {
   void SolveMonotonic(CFuncValue* a, CFuncValue* b, int depth, CFuncRoot** list);
   /// Turns stretches in the zero band into interval roots: from an end of the
   /// solve interval to the first or last root, and between neighbouring roots
-  /// (flat neighbours whose gap stays in the band, or two crossings in the
-  /// same direction). Then the last leading interval starting at a absorbs the
+  /// with a flat side whose gap ConstantZero proves to stay in the band (two
+  /// crossings in the same direction are not enough: the search may have
+  /// dropped roots between them). Then the last leading interval starting at a absorbs the
   /// nodes before it, the first interval ending at b absorbs the nodes after
   /// it, and a point root between two intervals is removed. When an interval
   /// ending at b comes before the last leading interval starting at a, it
   /// spans the whole interval and prevails: it is left as the only node.
+  /// Solve then joins touching nodes and moves interval ends out to the
+  /// band's edges (see Solve); this member alone does neither.
   void PerfectRoots(CFuncValue* a, CFuncValue* b, CFuncRoot** list);
 
   double m_xTol;           ///< abscissa tolerance

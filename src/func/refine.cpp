@@ -4,6 +4,7 @@
 
 #include "common/constants.h"
 #include "common/near_equal.h"
+#include "func/taylor_reach.h"
 #include "orv/func.h"
 
 namespace orv {
@@ -44,8 +45,9 @@ inline CFuncValue* Smaller(CFuncValue* lo, CFuncValue* hi, double CFuncValue::*q
 
 // Safeguarded Newton iteration on the quantity t.q over [a, b]. Newton moves
 // a copy c inside the bracket [lo, hi] without narrowing it; when Newton
-// stalls (flat derivative, relative step below 1e-12 outside the band, or
-// 1000 steps) the bracket is halved by bisection on the sign of t.q and c
+// stalls (flat derivative, relative step below 1e-12 outside the band, a
+// step clamped for the second time to the same end of the bracket, or 1000
+// steps) the bracket is halved by bisection on the sign of t.q and c
 // restarts from the better end. Every pass through the bisection halves the
 // bracket, so the loop ends when the bracket reaches xTol; it also ends when
 // the midpoint no longer falls strictly inside the bracket (adjacent doubles,
@@ -60,6 +62,9 @@ CFuncValue* Refine(CFunc& s, CFuncValue* a, CFuncValue* b, const Target& t, doub
 
     bool stalled = false;
     int steps = 0;
+    // Whether a Newton step of this bracket has already been clamped to lo,
+    // to hi.
+    bool clampedLo = false, clampedHi = false;
     for (;;) {
       const double dq = c->*t.dq;
       if (Within(dq, kZero)) {
@@ -69,10 +74,16 @@ CFuncValue* Refine(CFunc& s, CFuncValue* a, CFuncValue* b, const Target& t, doub
       double xn = c->m_x - c->*t.q / dq;
       // Clamp to the bracket. A NaN step lands on hi, so that the host is
       // only ever asked for abscissae inside the bracket.
-      if (lo->m_x > xn)
+      bool repeatedClamp = false;
+      if (lo->m_x > xn) {
         xn = lo->m_x;
-      else if (!(hi->m_x >= xn))
+        repeatedClamp = clampedLo;
+        clampedLo = true;
+      } else if (!(hi->m_x >= xn)) {
         xn = hi->m_x;
+        repeatedClamp = clampedHi;
+        clampedHi = true;
+      }
       if (NearEqual(c->m_x, xn, 0.0)) {
         stalled = true;  // relative step below 1e-12
         break;
@@ -81,6 +92,12 @@ CFuncValue* Refine(CFunc& s, CFuncValue* a, CFuncValue* b, const Target& t, doub
         ReleaseBracket(s, lo, hi, a, b);
         return c;  // converged: c itself, not the point xn
       }
+      // A second clamp to the same end of the bracket evaluates f where it
+      // was evaluated before: from there the iteration retraces the same
+      // steps, so it would cycle without progress until the step limit.
+      // Bisect now, as the step limit would: the bracket, and with it the
+      // root found, is the same; only the evaluations of the cycle are saved.
+      if (repeatedClamp) break;
       s.DisposeVal(c);
       c = s.CalcValue(xn, lo, hi);
       if (!c) {
@@ -131,24 +148,27 @@ bool CFunc::ConstantZero(CFuncValue* a, CFuncValue* b, int divisions, double max
 
   CFuncValue* c = a;
   for (;;) {
-    const double df = c->m_df;
-    const double ddf = c->m_ddf;
-    double h;
-    if (Within(ddf, kZero) && Within(df, kZero)) {
-      h = maxStepP;
-    } else if (Within(ddf, kZero)) {
-      h = w / std::fabs(df);
-    } else if (ddf > 0) {
-      // Positive step at which the quadratic model has risen by w.
-      h = (std::sqrt(df * df + 2 * ddf * w) - df) / ddf;
-    } else {
-      // Positive step at which the quadratic model has fallen by w.
-      h = (-std::sqrt(df * df - 2 * ddf * w) - df) / ddf;
-    }
-    if (minStep > h)
+    // The step at which the quadratic model at c has moved by w; a flat
+    // sample tells nothing and takes the longest step.
+    double h = func_detail::FlatSample(c->m_df, c->m_ddf)
+                   ? maxStepP
+                   : func_detail::TaylorReach(c->m_df, c->m_ddf, w);
+    // Beyond h the quadratic model has moved by more than the band's width,
+    // so it has left the band. When the floor makes the step longer than h
+    // and h ends before the limit, the sample's own derivatives say that f
+    // leaves the band before the next sample: samples spaced more widely
+    // than f's variation can all fall in the band while f does not stay
+    // there (f oscillating with zeros at the sampling abscissae), so the
+    // band is not proved.
+    if (minStep > h) {
+      if (limit >= c->m_x + h) {
+        if (c != a) DisposeVal(c);
+        return false;
+      }
       h = minStep;
-    else
+    } else {
       h = maxStepP < h ? maxStepP : h;  // a NaN h stays NaN and stops below
+    }
 
     const double xn = c->m_x + h;
     if (xn > limit) break;

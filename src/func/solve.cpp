@@ -3,6 +3,7 @@
 
 #include "common/constants.h"
 #include "common/near_equal.h"
+#include "func/taylor_reach.h"
 #include "orv/func.h"
 
 namespace orv {
@@ -15,10 +16,208 @@ inline bool Within(double u, double t) { return t >= u && u >= -t; }
 
 inline bool IsPoint(const CFuncRoot* n) { return n->m_lower == n->m_upper; }
 
+// The larger of p and q; q wins ties and comparisons with a NaN.
+inline double Larger(double p, double q) { return p > q ? p : q; }
+
+// Replaces the upper (lower) sample of node n by v, giving back the one it
+// replaces unless that is still held as the other end.
+void SetUpper(CFuncRoot* n, CFuncValue* v) {
+  CFuncValue* old = n->m_upper;
+  n->m_upper = v;
+  if (old != n->m_lower && old != v) old->Dispose();
+}
+void SetLower(CFuncRoot* n, CFuncValue* v) {
+  CFuncValue* old = n->m_lower;
+  n->m_lower = v;
+  if (old != n->m_upper && old != v) old->Dispose();
+}
+
+// Joins, in the open list from head, every run of nodes that overlap or
+// touch (within xTol) and hold an interval, into one interval from the
+// first lower end to the largest upper end in the band (a point root
+// refined without reaching the band is absorbed, not taken as an end).
+// Point roots that touch only point roots are left alone.
+void JoinTouching(CFuncRoot* head, double xTol, double fTol) {
+  CFuncRoot* n = head;
+  while (n && n->m_next) {
+    CFuncRoot* const m = n->m_next;
+    const double top = n->m_upper->m_x, next = m->m_lower->m_x;
+    const bool touch = top >= next || NearEqual(top, next, xTol);
+    if (!touch || (IsPoint(n) && IsPoint(m))) {
+      n = m;
+      continue;
+    }
+    if (IsPoint(n) && !Within(n->m_lower->m_f, fTol)) {
+      // A point outside the band before an interval: the interval takes its
+      // place.
+      CFuncValue* old = n->m_lower;
+      n->m_lower = m->m_lower;
+      n->m_upper = m->m_upper;
+      m->m_lower = m->m_upper = nullptr;
+      old->Dispose();
+      n->m_next = m->m_next;
+      delete m;
+      continue;
+    }
+    if (m->m_upper->m_x > top && Within(m->m_upper->m_f, fTol)) {
+      CFuncValue* up = m->m_upper;
+      if (m->m_lower == up) m->m_lower = nullptr;
+      m->m_upper = nullptr;
+      SetUpper(n, up);
+    }
+    n->m_next = m->m_next;
+    delete m;  // gives back whatever samples it still holds
+  }
+}
+
+// Moves the end z of a zero interval outwards, towards bound (dir -1: z is
+// a lower end and bound lies below it; +1: above), while f stays in the
+// band, and returns the new end: a sample of its own in the band within
+// xTol of a sample outside it, or a copy of bound when the band reaches
+// bound. Null when z stays: the piece to bound is no longer than xTol, the
+// Taylor model at z leaves the band within xTol (the edge is there
+// already), a sample in the band is not supported by the model of the
+// previous one, or CalcValue returned null (then aborted is set).
+//
+// The steps are sized as in ConstantZero: where the quadratic model of the
+// current sample has moved by the band's full width, no shorter than
+// max(xTol, |bound - z| / 100) and no longer than max(that, |bound - z| /
+// 10). A sample
+// outside the band ends the stepping; the edge is then located by bisection
+// between the last sample in the band and the first outside it.
+CFuncValue* ExtendEnd(CFunc& s, CFuncValue* z, CFuncValue* bound, int dir, double xTol,
+                      double fTol, bool& aborted) {
+  using func_detail::TaylorReach;
+  const double length = (bound->m_x - z->m_x) * dir;
+  if (!(length > 0) || NearEqual(z->m_x, bound->m_x, xTol)) return nullptr;
+  const double w = 2 * fTol;
+  if (xTol >= TaylorReach(z->m_df * dir, z->m_ddf, w)) return nullptr;
+  const double minStep = Larger(xTol, length / 100);
+  const double maxStep = Larger(minStep, length / 10);
+  CFuncValue* lo = dir < 0 ? bound : z;  // the bracket named to CalcValue
+  CFuncValue* hi = dir < 0 ? z : bound;
+
+  CFuncValue* c = z;        // last sample in the band; owned unless z
+  CFuncValue* u = nullptr;  // first sample outside; owned unless bound
+  auto release = [&](CFuncValue* v) {
+    if (v && v != z && v != bound) s.DisposeVal(v);
+  };
+  for (;;) {
+    const double h = TaylorReach(c->m_df * dir, c->m_ddf, w);
+    double step = minStep > h ? minStep : (maxStep < h ? maxStep : h);
+    if (!(step > 0)) break;  // NaN data: nothing proved beyond c
+    const double xn = c->m_x + step * dir;
+    if (!((xn - c->m_x) * dir > 0)) break;  // the step is lost to rounding
+    CFuncValue* v;
+    if (!((bound->m_x - xn) * dir > 0)) {
+      v = bound;  // the step reaches the bound: its sample is known
+    } else {
+      v = s.CalcValue(xn, lo, hi);
+      if (!v) {
+        aborted = true;
+        release(c);
+        return nullptr;
+      }
+    }
+    if (Within(v->m_f, fTol)) {
+      // The model at c left the band before v (and before the bound): f is
+      // not proved to stay in the band up to v, even though v lies in it.
+      if (minStep > h && (bound->m_x - (c->m_x + h * dir)) * dir > 0) {
+        release(v);
+        break;
+      }
+      release(c);
+      c = v;
+      if (c == bound) break;
+      continue;
+    }
+    u = v;
+    break;
+  }
+  if (u) {
+    for (;;) {
+      if (NearEqual(c->m_x, u->m_x, xTol)) break;
+      const double mid = (c->m_x + u->m_x) * 0.5;
+      if (!((mid - c->m_x) * dir > 0 && (u->m_x - mid) * dir > 0)) break;
+      CFuncValue* m = s.CalcValue(mid, lo, hi);
+      if (!m) {
+        aborted = true;
+        release(c);
+        release(u);
+        return nullptr;
+      }
+      if (Within(m->m_f, fTol)) {
+        release(c);
+        c = m;
+      } else {
+        release(u);
+        u = m;
+      }
+    }
+    release(u);
+  }
+  if (c == z) return nullptr;
+  if (c == bound) return bound->Clone();
+  return c;
+}
+
+// Zero stretches as single intervals: joins what touches, moves every end
+// of an interval that lies inside the solve interval out to the edge of the
+// band (bounded by the neighbouring nodes, or by a and b), and joins again.
+// A point root whose slope and curvature are both flat (an exact zero
+// stretch shows as such samples; a multiple root has curvature) is treated
+// as an interval of no length: its model tells nothing about how far the
+// band reaches, so the band is sampled, and the point becomes an interval
+// when it reaches beyond xTol. Runs only when the list holds an interval or
+// such a point; returns false when CalcValue returned null.
+bool JoinStretches(CFunc& s, CFuncValue* a, CFuncValue* b, CFuncRoot** list, double xTol,
+                   double fTol) {
+  if (!*list) return true;
+  CFuncRoot* const tail = *list;
+  CFuncRoot* head = tail->m_next;
+  const auto widens = [](const CFuncRoot* n) {
+    return !IsPoint(n) || func_detail::FlatSample(n->m_lower->m_df, n->m_lower->m_ddf);
+  };
+  bool any = false;
+  for (CFuncRoot* n = head;; n = n->m_next) {
+    any = any || widens(n);
+    if (n == tail) break;
+  }
+  if (!any) return true;
+
+  tail->m_next = nullptr;  // open the ring
+  JoinTouching(head, xTol, fTol);
+  bool aborted = false;
+  CFuncRoot* prev = nullptr;
+  for (CFuncRoot* n = head; n && !aborted; prev = n, n = n->m_next) {
+    if (!widens(n)) continue;
+    if (!NearEqual(n->m_lower->m_x, a->m_x, xTol)) {
+      CFuncValue* bound = prev ? prev->m_upper : a;
+      if (CFuncValue* v = ExtendEnd(s, n->m_lower, bound, -1, xTol, fTol, aborted))
+        SetLower(n, v);
+    }
+    if (!aborted && !NearEqual(n->m_upper->m_x, b->m_x, xTol)) {
+      CFuncValue* bound = n->m_next ? n->m_next->m_lower : b;
+      if (CFuncValue* v = ExtendEnd(s, n->m_upper, bound, 1, xTol, fTol, aborted))
+        SetUpper(n, v);
+    }
+  }
+  JoinTouching(head, xTol, fTol);
+  CFuncRoot* last = head;
+  while (last->m_next) last = last->m_next;
+  last->m_next = head;  // close the ring
+  *list = last;
+  return !aborted;
+}
+
 }  // namespace
 
 void CFunc::Solve(CFuncValue* a, CFuncValue* b, int depth, CFuncRoot** list) {
   m_abort = saNone;
+  // Ends that do not bound a finite interval, or no budget at all: nothing
+  // to search, and nothing the host is asked for.
+  if (!(b->m_x > a->m_x) || !std::isfinite(a->m_x) || !std::isfinite(b->m_x) || depth < 0)
+    return;
   if (ConstantZero(a, b)) {
     NewRoot(a, b, list);
     return;
@@ -50,16 +249,32 @@ void CFunc::Solve(CFuncValue* a, CFuncValue* b, int depth, CFuncRoot** list) {
     }
     if (b->m_isRoot) NewRoot(b, list);
   }
+  const SolveAbort searched = m_abort;
   PerfectRoots(a, b, list);
+  // After an abort the list stays as the search and the clean-up left it.
+  if (searched == saNone && !JoinStretches(*this, a, b, list, m_xTol, m_fTol))
+    m_abort = saAborted;
 }
 
 // Shared entry guard of the three recursive members: returns from the member
 // after an abort, when the budget is spent, or on a piece no longer than the
 // abscissa tolerance; otherwise defines d, the budget left for its calls.
+//
+// A piece that ConstantZero proves to lie in the band is recorded as one
+// zero interval and not split further: splitting it would only find exact
+// zeros at every split point, and cost some ten evaluations per piece at
+// every level, 2^depth pieces in all. ConstantZero answers without
+// evaluation unless both ends lie in the band and the model of the first
+// reaches past its first step.
 #define ORV_ENTRY_GUARD()                                                       \
   if (m_abort != saNone) return;                                                \
   const int d = depth - 1;                                                      \
-  if (d < 0 || NearEqual(a->m_x, b->m_x, m_xTol)) return
+  if (d < 0 || NearEqual(a->m_x, b->m_x, m_xTol)) return;                       \
+  if (ConstantZero(a, b)) {                                                     \
+    NewRoot(a, b, list);                                                        \
+    return;                                                                     \
+  }                                                                             \
+  if (m_abort != saNone) return
 
 void CFunc::SolveRoot(CFuncValue* a, CFuncValue* b, int depth, CFuncRoot** list) {
   ORV_ENTRY_GUARD();
@@ -191,16 +406,14 @@ void CFunc::PerfectRoots(CFuncValue* a, CFuncValue* b, CFuncRoot** list) {
     CFuncRoot* const n = c->m_next;
     CFuncValue* p = c->m_upper;
     CFuncValue* q = n->m_lower;
-    bool bridge;
-    if (Within(p->m_df, m_dfTol) || Within(q->m_df, m_dfTol)) {
-      // A flat side: f may stay in the band across the gap; sample it.
-      bridge = ConstantZero(p, q, 100, (q->m_x - p->m_x) / 10) &&
-               !NearEqual(p->m_x, q->m_x, m_xTol);
-    } else {
-      // Two neighbouring crossings in the same direction cannot both be
-      // simple roots with nothing between them: f stayed in the band.
-      bridge = p->m_df * q->m_df > 0 && !NearEqual(p->m_x, q->m_x, m_xTol);
-    }
+    // Bridged only where samples show f staying in the band across the gap,
+    // which needs a flat side. Two neighbouring crossings in the same
+    // direction do not suffice: the search may have dropped the roots
+    // between them (a piece it could not decide), and a crossing's slope
+    // carries f out of the band within about m_fTol / |f'|.
+    const bool bridge = (Within(p->m_df, m_dfTol) || Within(q->m_df, m_dfTol)) &&
+                        ConstantZero(p, q, 100, (q->m_x - p->m_x) / 10) &&
+                        !NearEqual(p->m_x, q->m_x, m_xTol);
     if (bridge) {
       CFuncRoot* node = new CFuncRoot(p->Clone(), q->Clone());
       c->m_next = node;

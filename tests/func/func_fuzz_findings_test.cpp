@@ -29,6 +29,7 @@ TEST(FuzzFindings, NegativeAbscissaToleranceNeverStepsPastTheEnd) {
   EXPECT_EQ(h.bracketViolations, 0);
   EXPECT_LE(h.evals, 10);  // tenths of the piece, none beyond it
   CFuncRoot* list = nullptr;
+  orv_test::ListGuard guard(list);
   h.Solve(a, b, 6, &list);
   EXPECT_EQ(h.bracketViolations, 0);
   ASSERT_NE(list, nullptr);
@@ -60,6 +61,7 @@ TEST(FuzzFindings, NegativeAbscissaToleranceKeepsCandidatesInsideThePiece) {
   ASSERT_EQ(g.CalcQuinticMonotonic(c, d, candidates), 1);
   EXPECT_NEAR(candidates[0], 0.5, 1e-9);
   CFuncRoot* list = nullptr;
+  orv_test::ListGuard guard(list);
   h.Solve(a, b, 8, &list);
   EXPECT_EQ(h.bracketViolations, 0);
   FreeList(&list);
@@ -68,3 +70,30 @@ TEST(FuzzFindings, NegativeAbscissaToleranceKeepsCandidatesInsideThePiece) {
 }
 
 }  // namespace
+
+// Moving an interval end out to the band's edge stepped by at least xTol; at
+// x near 90 a step of xTol = 1e-15 is lost to rounding, and the stepping
+// asked for the same abscissa for ever. The host gives up (null) after
+// 100000 evaluations, so the old loop shows as an abort rather than a hang.
+TEST(FuzzFindings, BandEdgeSearchNeverStallsOnARoundedStep) {
+  const double amp = 4.1886232793331146e-07, w = -120;
+  Host h(1e-15, 1e-15, 1.0, [amp, w](double x, double* d) {
+    d[0] = amp * std::sin(w * x);
+    d[1] = amp * w * std::cos(w * x);
+    d[2] = -amp * w * w * std::sin(w * x);
+  });
+  h.failFrom = 100000;
+  CFuncValue* a = h.Sample(2.096197580622464e-303);
+  CFuncValue* b = h.Sample(96);
+  a->m_isExtreme = b->m_isExtreme = true;
+  CFuncRoot* list = nullptr;
+  orv_test::ListGuard guard(list);
+  h.Solve(a, b, 10, &list);
+  EXPECT_FALSE(h.Aborted());
+  EXPECT_LT(h.evals, 100000);
+  EXPECT_EQ(h.bracketViolations, 0);
+  FreeList(&list);
+  h.DisposeVal(a);
+  h.DisposeVal(b);
+  EXPECT_EQ(h.PoolSize(), h.created);
+}

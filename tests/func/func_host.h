@@ -1,11 +1,14 @@
 // A host of the univariate solver for the tests: f, f', f'' from a callable,
 // with counters of evaluations and created values, injected null results,
-// and the protected members opened up.
+// and the protected members opened up. A test that stops at a failed
+// assertion leaks nothing: the host takes back the samples still held, and
+// a ListGuard deletes the nodes of a result list.
 #ifndef ORV_TESTS_FUNC_HOST_H
 #define ORV_TESTS_FUNC_HOST_H
 
 #include <cmath>
 #include <functional>
+#include <set>
 #include <vector>
 
 #include "orv/func.h"
@@ -19,6 +22,17 @@ class Host : public orv::CFunc {
  public:
   Host(double xTol, double fTol, double derivFactor, Eval eval)
       : CFunc(xTol, fTol, derivFactor), eval_(std::move(eval)) {}
+
+  // Gives back to the pool every value this host created that is still held
+  // outside it (by a test that stopped at a failed assertion, or by the
+  // nodes of a list it did not delete), so that the base destructor frees
+  // them all.
+  ~Host() override {
+    std::set<const orv::CFuncValue*> free;
+    for (const orv::CFuncValue* v = m_freeVals; v; v = v->m_nextFree) free.insert(v);
+    for (orv::CFuncValue* v : mine_.values)
+      if (!free.count(v)) DisposeVal(v);
+  }
 
   orv::CFuncValue* CalcValue(double x, orv::CFuncValue* lo, orv::CFuncValue* hi) override {
     ++evals;
@@ -74,11 +88,23 @@ class Host : public orv::CFunc {
  protected:
   orv::CFuncValue* CreateVal() override {
     ++created;
-    return CFunc::CreateVal();
+    orv::CFuncValue* v = CFunc::CreateVal();
+    mine_.values.push_back(v);
+    return v;
   }
 
  private:
+  // The values this host created. A copy of the host starts with none and
+  // assignment keeps the target's: values never move between pools.
+  struct Created {
+    std::vector<orv::CFuncValue*> values;
+    Created() = default;
+    Created(const Created&) {}
+    Created& operator=(const Created&) { return *this; }
+  };
+
   Eval eval_;
+  Created mine_;
 };
 
 // One result node as plain numbers.
@@ -111,6 +137,20 @@ inline void FreeList(orv::CFuncRoot** list) {
   }
   *list = nullptr;
 }
+
+// Deletes the nodes of `list` when it goes out of scope (FreeList), so that
+// a failing assertion between a solve and the end of the test leaks no node.
+// Declared after the host, so that the samples go back to a live pool.
+class ListGuard {
+ public:
+  explicit ListGuard(orv::CFuncRoot*& list) : list_(list) {}
+  ListGuard(const ListGuard&) = delete;
+  ListGuard& operator=(const ListGuard&) = delete;
+  ~ListGuard() { FreeList(&list_); }
+
+ private:
+  orv::CFuncRoot*& list_;
+};
 
 // Some functions with their derivatives.
 // f = 0 with all derivatives 0.

@@ -175,6 +175,7 @@ TEST(FuncRootList, InsertionOrderAndTailDuplicateTest) {
   CFuncValue* v2 = h.Sample(1.0 + 1e-9);
   CFuncValue* v3 = h.Sample(3.0);
   CFuncRoot* list = nullptr;
+  orv_test::ListGuard guard(list);
 
   h.NewRoot(v1, &list);
   ASSERT_NE(list, nullptr);
@@ -203,6 +204,7 @@ TEST(FuncRootList, InsertionOrderAndTailDuplicateTest) {
 TEST(FuncRootList, ThreePointsHandleIsTheThird) {
   Host h = MakeHost();
   CFuncRoot* list = nullptr;
+  orv_test::ListGuard guard(list);
   for (double x : {1.0, 2.0, 3.0}) {
     CFuncValue* v = h.Sample(x);
     h.NewRoot(v, &list);

@@ -139,6 +139,24 @@ TEST(ConstantZero, StepsThatCannotAdvanceEndTheTestWithoutLooping) {
   }
 }
 
+TEST(ConstantZero, SlopeLeavingTheBandBeforeTheNextSampleProvesNothing) {
+  // sin(1000 pi x) is zero at every hundredth, the floor of the step. The
+  // slope at a carries f out of the band after 2e-12 / 1000 pi: the band is
+  // not proved, and no sample is taken. A flat start still steps by tenths.
+  const double w = 1000 * M_PI;
+  Host h(1e-6, 1e-9, 1.0, [w](double x, double* d) {
+    d[0] = std::sin(w * x);
+    d[1] = w * std::cos(w * x);
+    d[2] = -w * w * std::sin(w * x);
+  });
+  CFuncValue* a = h.Sample(0);
+  CFuncValue* b = h.Sample(1);
+  EXPECT_FALSE(h.ConstantZero(a, b));
+  EXPECT_EQ(h.evals, 0);
+  h.DisposeVal(a);
+  h.DisposeVal(b);
+}
+
 // ---- NoRoot ----
 
 TEST(NoRoot, TableOfEndData) {

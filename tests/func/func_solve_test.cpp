@@ -37,6 +37,7 @@ Outcome SolveOnce(Host& h, double lo, double hi, int depth) {
   CFuncValue* a = h.Sample(lo);
   CFuncValue* b = h.Sample(hi);
   CFuncRoot* list = nullptr;
+  orv_test::ListGuard guard(list);
   const int before = h.evals;
   h.Solve(a, b, depth, &list);
   Outcome r{Roots(list), h.Aborted(), h.evals - before};
@@ -103,6 +104,7 @@ TEST(Solve, ConstantZeroIntervalLeavesTheEndsUnclassified) {
   CFuncValue* a = h.Sample(0);
   CFuncValue* b = h.Sample(1);
   CFuncRoot* list = nullptr;
+  orv_test::ListGuard guard(list);
   h.Solve(a, b, 5, &list);
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->m_next, list);
@@ -179,32 +181,178 @@ TEST(Solve, FindsRootsKnownByConstruction) {
 
 TEST(Solve, ZeroStretch) {
   // f = 0 on [1, 2], cubic outside. A piece inside the stretch is one
-  // interval; a piece that only partly covers it is subdivided at every
-  // level (each split point is an exact zero), and the stretch comes back as
-  // a run of adjacent intervals, at most about 2^depth of them.
+  // interval over the ends.
   const Eval f = orv_test::Stretch(1, 2);
-  {
+  Host h(1e-6, 1e-9, 1.0, f);
+  const Outcome r = SolveOnce(h, 1.25, 1.75, 30);
+  ASSERT_EQ(r.roots.size(), 1u);
+  EXPECT_FALSE(r.roots[0].point);
+  EXPECT_EQ(r.roots[0].lo, 1.25);
+  EXPECT_EQ(r.roots[0].hi, 1.75);
+}
+
+TEST(Solve, ZeroStretchIsOneIntervalOutToTheEdgesOfTheBand) {
+  // f = 0 on [l, u] and (x - l)^3, (x - u)^3 outside: |f| <= fTol exactly
+  // from l - cbrt(fTol) to u + cbrt(fTol), with fTol = 1e-9 from l - 1e-3 to
+  // u + 1e-3. Whatever the depth, the stretch comes back as one interval
+  // whose ends lie within xTol of those edges (or at an end of the solve
+  // interval inside the band), at a cost that does not grow with the depth
+  // (before, depth 24 on the dead band cost 3.1 million evaluations).
+  struct Case {
+    const char* label;
+    double l, u, xa, xb;
+    int depth;
+    double lo, hi;  // expected interval
+  };
+  const double e = 1e-3;  // cbrt(1e-9)
+  const Case cases[] = {
+      {"dead band [-1, 1] on [-3, 3], depth 2", -1, 1, -3, 3, 2, -1 - e, 1 + e},
+      {"... depth 12", -1, 1, -3, 3, 12, -1 - e, 1 + e},
+      {"... depth 24", -1, 1, -3, 3, 24, -1 - e, 1 + e},
+      {"stretch [1, 2] on [0.75, 1.5]: up to b", 1, 2, 0.75, 1.5, 5, 1 - e, 1.5},
+      {"stretch [1, 2] on [1.5, 4]: from a", 1, 2, 1.5, 4, 30, 1.5, 2 + e},
+      {"stretch [0.3, 0.35] on [0, 1]", 0.3, 0.35, 0, 1, 30, 0.3 - e, 0.35 + e},
+      {"stretch [1, 2] on [0.5, 1]: only b inside, a flat root", 1, 2, 0.5, 1, 30, 1 - e, 1},
+      {"stretch [1, 2] on [2, 2.5]: only a inside, a flat root", 1, 2, 2, 2.5, 30, 2, 2 + e},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const Eval f = orv_test::Stretch(c.l, c.u);
     Host h(1e-6, 1e-9, 1.0, f);
-    const Outcome r = SolveOnce(h, 1.25, 1.75, 30);
+    const Outcome r = SolveOnce(h, c.xa, c.xb, c.depth);
+    SCOPED_TRACE(Describe(r.roots));
     ASSERT_EQ(r.roots.size(), 1u);
     EXPECT_FALSE(r.roots[0].point);
-    EXPECT_EQ(r.roots[0].lo, 1.25);
-    EXPECT_EQ(r.roots[0].hi, 1.75);
+    EXPECT_NEAR(r.roots[0].lo, c.lo, 1e-6);
+    EXPECT_NEAR(r.roots[0].hi, c.hi, 1e-6);
+    ExpectSoundResult(r.roots, f, 1e-9);
+    EXPECT_LT(r.evals, 400);
+    EXPECT_FALSE(r.aborted);
+    EXPECT_EQ(h.bracketViolations, 0);
+    EXPECT_EQ(h.PoolSize(), h.created);
   }
-  Host h(1e-6, 1e-9, 1.0, f);
-  const int depth = 5;
-  const Outcome r = SolveOnce(h, 0.75, 1.5, depth);
-  SCOPED_TRACE(Describe(r.roots));
-  ASSERT_GE(r.roots.size(), 2u);
-  EXPECT_LE(r.roots.size(), (1u << depth) + 2);
-  ExpectSoundResult(r.roots, f, 1e-9);
-  EXPECT_GE(r.roots.front().lo, 1 - 1e-3);  // (x - 1)^3 is in the band from 1 - 1e-3
-  for (size_t i = 2; i < r.roots.size(); ++i) {
-    EXPECT_FALSE(r.roots[i].point);
-    EXPECT_EQ(r.roots[i].lo, r.roots[i - 1].hi) << "adjacent, not merged";
+}
+
+TEST(Solve, BadEndsOrBudgetReturnAtOnce) {
+  // No interval to search, or a negative budget: an empty list, no
+  // evaluation, the ends' flags untouched (before, a = 4, b = 1 on sin
+  // reported a root at 4, where sin 4 = -0.76).
+  struct Case {
+    const char* label;
+    double xa, xb;
+    int depth;
+  };
+  const Case cases[] = {
+      {"a above b", 4, 1, 30},
+      {"a equal to b", 2, 2, 30},
+      {"NaN a", kNaN, 1, 30},
+      {"NaN b", 0, kNaN, 30},
+      {"infinite b", 0, kInf, 30},
+      {"infinite a", -kInf, 1, 30},
+      {"negative depth", 2, 7, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    Host h(1e-9, 1e-12, 1.0, orv_test::Sin());
+    CFuncValue* a = h.Sample(c.xa);
+    CFuncValue* b = h.Sample(c.xb);
+    a->m_isRoot = b->m_isRoot = true;
+    h.SetAbort(orv::saAborted);
+    CFuncRoot* list = nullptr;
+    orv_test::ListGuard guard(list);
+    h.Solve(a, b, c.depth, &list);
+    EXPECT_EQ(list, nullptr);
+    EXPECT_EQ(h.evals, 0);
+    EXPECT_FALSE(h.Aborted());
+    EXPECT_TRUE(a->m_isRoot && b->m_isRoot);
+    h.DisposeVal(a);
+    h.DisposeVal(b);
+    EXPECT_EQ(h.PoolSize(), h.created);
   }
-  EXPECT_EQ(r.roots.back().hi, 1.5);
-  EXPECT_EQ(h.PoolSize(), h.created);
+}
+
+TEST(Solve, AliasedSamplesNeverMakeAZeroInterval) {
+  // sin(1000 pi x) is zero at every multiple of 1/1000, so at every sample
+  // of a grid of hundredths, while |f| reaches 1 between them. Every node
+  // reported is a point root at some k / 1000; before, [0, 1] came back as
+  // one zero interval.
+  const double w = 1000 * M_PI;
+  const Eval f = [w](double x, double* d) {
+    d[0] = std::sin(w * x);
+    d[1] = w * std::cos(w * x);
+    d[2] = -w * w * std::sin(w * x);
+  };
+  const double tols[][2] = {{1e-9, 1e-12}, {1e-6, 1e-9}};
+  for (const auto& t : tols) {
+    SCOPED_TRACE(t[0]);
+    Host h(t[0], t[1], 1.0, f);
+    const Outcome r = SolveOnce(h, 0, 1, 30);
+    SCOPED_TRACE(Describe(r.roots));
+    for (const auto& n : r.roots) {
+      EXPECT_TRUE(n.point);
+      EXPECT_NEAR(n.lo * 1000, std::round(n.lo * 1000), 1e-3);
+    }
+    EXPECT_EQ(h.PoolSize(), h.created);
+  }
+}
+
+TEST(Solve, NewtonClampedTwiceToTheSameEndBisectsAtOnce) {
+  // One solve over a long interval: Newton steps that leave the bracket are
+  // clamped to its ends, and a step clamped again to the end it reached
+  // before only retraces its steps. Before, each such cycle ran to the limit
+  // of 1000 Newton steps: 4046, 2011 and 3210 evaluations for the first
+  // three cases. The roots are the known ones: exp(x) = x^4 from mpmath
+  // (findroot at 30 digits), tanh's by construction, J0's from mpmath
+  // (besseljzero(0, k), k = 1 ... 19).
+  struct Case {
+    const char* label;
+    Eval eval;
+    double xa, xb, xTol, fTol;
+    std::vector<double> roots;
+  };
+  const Eval expX4 = [](double x, double* d) {
+    d[0] = std::exp(x) - x * x * x * x;
+    d[1] = std::exp(x) - 4 * x * x * x;
+    d[2] = std::exp(x) - 12 * x * x;
+  };
+  const Eval tanh20 = [](double x, double* d) {
+    const double t = std::tanh(20 * (x - 0.3));
+    d[0] = t;
+    d[1] = 20 * (1 - t * t);
+    d[2] = -800 * t * (1 - t * t);
+  };
+  const Eval j0 = [](double x, double* d) {
+    const double j0 = std::cyl_bessel_j(0.0, x), j1 = std::cyl_bessel_j(1.0, x);
+    d[0] = j0;
+    d[1] = -j1;
+    d[2] = -j0 + j1 / x;
+  };
+  const Case cases[] = {
+      {"exp(x) - x^4 on [-10, 10]", expX4, -10, 10, 1e-9, 1e-9,
+       {-0.81555341880896066, 1.4296118247255556, 8.6131694564413986}},
+      {"tanh(20 (x - 0.3)) on [-1, 1]", tanh20, -1, 1, 1e-9, 1e-9, {0.3}},
+      {"J0 on [0.5, 60]", j0, 0.5, 60, 1e-9, 1e-12,
+       {2.4048255576957728, 5.5200781102863106, 8.6537279129110122, 11.791534439014282,
+        14.930917708487786, 18.071063967910923, 21.211636629879259, 24.352471530749303,
+        27.493479132040255, 30.634606468431975, 33.775820213573569, 36.917098353664044,
+        40.058425764628239, 43.19979171317673, 46.341188371661814, 49.482609897397817,
+        52.624051841114996, 55.765510755019979, 58.906983926080942}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    Host h(c.xTol, c.fTol, 1.0, c.eval);
+    const Outcome r = SolveOnce(h, c.xa, c.xb, 30);
+    SCOPED_TRACE(Describe(r.roots));
+    ASSERT_EQ(r.roots.size(), c.roots.size());
+    for (size_t i = 0; i < r.roots.size(); ++i) {
+      EXPECT_TRUE(r.roots[i].point);
+      // Within xTol plus what fTol / |f'| allows.
+      EXPECT_NEAR(r.roots[i].lo, c.roots[i], 1e-8) << i;
+    }
+    EXPECT_LT(r.evals, 400);
+    EXPECT_EQ(h.bracketViolations, 0);
+    EXPECT_EQ(h.PoolSize(), h.created);
+  }
 }
 
 TEST(Solve, SplitLongOscillationsIntoPieces) {
@@ -264,15 +412,18 @@ TEST(PerfectRoots, BridgesTrimsAndAbsorbs) {
     std::vector<Root> out;
   };
   const Eval sin = orv_test::Sin();
+  const Eval kZero = Zero();
   const Case cases[] = {
       {"opposite crossings: unchanged", sin, true, true, {{1, 1, 1}, {2, 2, -1}},
        {{1, 1, true}, {2, 2, true}}},
-      {"two crossings in the same direction are bridged", sin, true, true,
-       {{1, 1, 1}, {2, 2, 1}}, {{1, 1, true}, {1, 2, false}, {2, 2, true}}},
-      {"... but not within xTol", sin, true, true, {{1, 1, 1}, {1 + 1e-9, 1 + 1e-9, 1}},
+      {"two crossings in the same direction are not bridged without samples", sin, true, true,
+       {{1, 1, 1}, {2, 2, 1}}, {{1, 1, true}, {2, 2, true}}},
+      {"... nor within xTol", sin, true, true, {{1, 1, 1}, {1 + 1e-9, 1 + 1e-9, 1}},
        {{1, 1, true}, {1 + 1e-9, 1 + 1e-9, true}}},
-      {"three: the middle point between two bridges is removed", sin, true, true,
-       {{1, 1, 1}, {2, 2, 1}, {2.5, 2.5, 1}},
+      {"flat neighbours within xTol are not bridged", kZero, true, true,
+       {{1, 1, 0}, {1 + 1e-9, 1 + 1e-9, 0}}, {{1, 1, true}, {1 + 1e-9, 1 + 1e-9, true}}},
+      {"three: the middle point between two bridges is removed", orv_test::Stretch(1, 2.5),
+       true, true, {{1, 1, 0}, {2, 2, 0}, {2.5, 2.5, 0}},
        {{1, 1, true}, {1, 2, false}, {2, 2.5, false}, {2.5, 2.5, true}}},
       {"flat neighbours over a zero stretch are bridged", orv_test::Stretch(1, 2), true, true,
        {{1, 1, 0}, {2, 2, 0}}, {{1, 1, true}, {1, 2, false}, {2, 2, true}}},
@@ -282,8 +433,9 @@ TEST(PerfectRoots, BridgesTrimsAndAbsorbs) {
        {{1, 1, 1}, {2, 2, -1}}, {{0, 1, false}, {1, 1, true}, {2, 2, true}}},
       {"unmarked end b in the band joins the last root", sin, true, false,
        {{1, 1, 1}, {2, 2, -1}}, {{1, 1, true}, {2, 2, true}, {2, 3, false}}},
-      {"the first interval ending at b absorbs the nodes after it", sin, true, false,
-       {{1, 1, 1}, {1.5, 3, 1}, {3, 3, 1}}, {{1, 1, true}, {1, 1.5, false}, {1.5, 3, false}}},
+      {"the first interval ending at b absorbs the nodes after it", orv_test::Stretch(1, 3), true,
+       false, {{1, 1, 0}, {1.5, 3, 0}, {3, 3, 0}},
+       {{1, 1, true}, {1, 1.5, false}, {1.5, 3, false}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -294,6 +446,7 @@ TEST(PerfectRoots, BridgesTrimsAndAbsorbs) {
     a->m_isRoot = c.aRoot;
     b->m_isRoot = c.bRoot;
     CFuncRoot* list = Build(h, c.in);
+    orv_test::ListGuard guard(list);
     h.PerfectRoots(a, b, &list);
     const auto r = Roots(list);
     SCOPED_TRACE(Describe(r));
@@ -322,6 +475,7 @@ TEST(PerfectRoots, IntervalOverTheWholePieceBeforeTheLastLeadingIntervalPrevails
   a->m_isRoot = true;
   b->m_isRoot = false;  // the right end is appended: the clean-up runs
   CFuncRoot* list = Build(h, {{0, 1, 1}, {0, 0.5, -1}, {0.7, 0.7, 1}});
+  orv_test::ListGuard guard(list);
   // Slopes alternate: no bridge; the tail (0.7) is far from b.
   ASSERT_EQ(Roots(list).size(), 3u);
   h.PerfectRoots(a, b, &list);
@@ -388,6 +542,7 @@ TEST(SolveAbort, BaseSolverAbortsAtItsFirstEvaluation) {
   a->m_x = 0, a->m_f = -1, a->m_df = 2, a->m_ddf = 0;
   b->m_x = 1, b->m_f = 1, b->m_df = 2, b->m_ddf = 0;
   CFuncRoot* list = nullptr;
+  orv_test::ListGuard guard(list);
   f.Solve(a, b, 30, &list);
   EXPECT_TRUE(f.Aborted());
   EXPECT_EQ(list, nullptr);
