@@ -146,8 +146,9 @@ void TourFunctionSolver() {
   }
 
   // A zero stretch: each piece inside it is one interval root, which the
-  // host joins. (A stretch strictly inside one piece is subdivided at every
-  // level and comes back as a run of adjacent intervals.)
+  // host joins. A stretch inside one piece comes back as one interval too,
+  // its ends moved out to where f leaves the band (here |t^3| <= 1e-9 just
+  // past +-1), whatever the depth.
   {
     Host f(DeadBand, 1e-6, 1e-9);
     const auto roots = SolveInPieces(f, -3, 3, 12, 12, &nodes);
