@@ -40,6 +40,20 @@ constexpr double kBernsteinSplitZeroFactor = 4.0;
 // in the last place of x <= 1.
 constexpr double kBernsteinCornerTouch = 1.7763568394002505e-15;
 
+// ---- Euler angles of a rotation quaternion ----
+
+// |sin pitch| from which ToEuler uses its near-lock form (pitch beyond 81.9
+// degrees). Below it the plain asin and atan2 formulas give the rotation back
+// within 4e-6 in every matrix entry; their error grows as 1 / cos pitch
+// beyond (1e-5 at 88 degrees, 5e-4 at 89.95).
+constexpr float kEulerNearLockSine = 0.99f;
+
+// 2^-20: a cos pitch at or below this, computed from matrix entries that
+// carry rounding of a few 2^-24, is gimbal lock in single precision: the
+// roll it would give is rounding, and taking roll 0 instead moves the
+// rotation by at most twice this.
+constexpr float kEulerGimbalLockCosine = 9.5367431640625e-07f;
+
 // ---- Jenkins-Traub search and quartic solver ----
 
 // 10 * 2^-52: a K-polynomial scalar below this fraction of its reference is
