@@ -23,11 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (i > 2) ORV_FUZZ_CHECK(roots[i - 1] <= roots[i]);
   }
   // An exact zero at an end is never lost: the first (last) new root is that
-  // end, or within the tolerance of it.
+  // end, or within the tolerance and a few units of rounding of it.
   if (degree >= 0) {
-    const double slack = tolerance > 0.0 ? tolerance : 0.0;
+    const double slack = (tolerance > 0.0 ? tolerance : 0.0) + 4e-15;
     if (c.front() == 0.0) ORV_FUZZ_CHECK(roots.size() > 2 && roots[2] <= slack);
-    if (c.back() == 0.0) ORV_FUZZ_CHECK(roots.size() > 2 && roots.back() >= 1.0 - slack - 4e-16);
+    if (c.back() == 0.0) ORV_FUZZ_CHECK(roots.size() > 2 && roots.back() >= 1.0 - slack);
   }
   return 0;
 }

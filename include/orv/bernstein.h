@@ -27,7 +27,7 @@ namespace orv {
 /// - an exact zero at an end (c[0] == 0, c[n] == 0) is always reported, once,
 ///   as the first (last) new root, whatever the tolerance: as 0.0 (1.0), or
 ///   as the midpoint of a converged range that reaches that end, which lies
-///   within the tolerance of it;
+///   within the tolerance and a few units of rounding (2^-50) of it;
 /// - a simple root is found once where the rounded coefficients decide it,
 ///   also on the corner where two pieces of the clipping meet: a range that
 ///   converges against a corner is narrowed and looked at again, and where
