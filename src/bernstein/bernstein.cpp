@@ -153,14 +153,15 @@ namespace {
 constexpr double kNoCorner = std::numeric_limits<double>::quiet_NaN();
 
 // A split of the piece p (width w) whose halves cross the axis where they
-// meet: their shared corner values (the end of the left half, the start of the
-// right half) within the bound of kBernsteinSplitZeroFactor, and the control
-// values next to the split on opposite sides of the axis, beyond that bound. A simple root there
-// sits on the corner of both halves, where neither band resolves it. Returns
-// the radius around the split point within which that root lies: the bound
-// over the larger slope of the halves at the split (twice that: the slopes
-// are those of the control polygon, not of the curve); NaN when the halves
-// do not cross there. Costs one pass over the n + 1 points.
+// meet: their shared corner values (the end of the left half, the start of
+// the right half) within the bound of kBernsteinSplitZeroFactor, and the
+// control values next to the split on opposite sides of the axis, beyond that
+// bound. A simple root there sits on the corner of both halves, where neither
+// band resolves it. Returns the radius around the split point within which
+// that root lies: the bound over the larger slope of the halves at the split
+// (twice that: the slopes are those of the control polygon, not of the
+// curve); NaN when the halves do not cross there. One pass over the n + 1
+// points.
 template <typename Degree>
 double SplitRootRadius(const Point* p, const Point* left, const Point* right, Degree degree, double w) {
   const int n = degree.n;
@@ -235,6 +236,8 @@ void Accept(double L, double R, bool narrowed, std::vector<double>& roots, ClipB
   budget.lastNarrowed = narrowed;
 }
 
+// `narrowed`: the piece descends from one that converged against its corner
+// with a wide crossing and was narrowed to look again (see below).
 template <typename Degree>
 void Clip(const Point* poly, Degree degree, double tolerance, std::vector<double>& roots,
           ClipBudget& budget, bool narrowed = false) {
