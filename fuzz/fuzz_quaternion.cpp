@@ -1,6 +1,6 @@
 // CQuaternion conversions and interpolations on fuzzed floats: no crash, and on
-// unit quaternions from finite input no NaN angle and rotation matrices that
-// convert back to the same rotation.
+// unit quaternions from finite input no NaN angle, rotation matrices that
+// convert back to the same rotation, and Euler angles that give it back too.
 #include <cmath>
 
 #include "fuzz_input.h"
@@ -42,6 +42,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     orv::CEulerAngle back;
     p.ToEuler(back);
     ORV_FUZZ_CHECK(!std::isnan(back.m_yaw) && !std::isnan(back.m_pitch) && !std::isnan(back.m_roll));
+    // The Euler angles give back the same rotation, gimbal lock included.
+    CQuaternion fromEuler;
+    fromEuler.FromEuler(back);
+    orv::CMatrix3<float> original, rebuilt;
+    p.ToRotationMatrix(original);
+    fromEuler.ToRotationMatrix(rebuilt);
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        const float d = original(i, j) - rebuilt(i, j);
+        ORV_FUZZ_CHECK(d <= 1e-5f && d >= -1e-5f);
+      }
     p.ToRotationMatrix(m);
     CQuaternion again;
     again.FromRotationMatrix(m);

@@ -1,6 +1,7 @@
 // Curve tracer: the zero set of f(u, v) as polylines. A circle, then the
 // Cassini ovals (u^2 + v^2)^2 - 2 a^2 (u^2 - v^2) = b^4 - a^4: one oval for
-// b > a, two loops for b < a.
+// b > a, two loops for b < a; last, a start sample off the curve, as given
+// and projected onto it with Iterative.
 #include <cmath>
 #include <cstdio>
 
@@ -46,17 +47,26 @@ class Cassini : public orv::CFunc2V {
   double m_a2, m_c;
 };
 
-void Trace(const char* label, double a, double b, const double* startsU, int nStarts) {
+// With `project`, each start sample is first moved onto the curve by
+// Iterative: Solve traces from a start sample only when it lies on the curve
+// (|f| within the value tolerance); one off the curve gives no curve, and no
+// error either.
+void Trace(const char* label, double a, double b, const double* startsU, int nStarts, bool project = false) {
+  std::printf("%s\n", label);
   Cassini f(a, b);
   orv::StartValues sv;
   for (int i = 0; i < nStarts; ++i) {  // samples on the u axis, from the pool
     orv::CFuncValue2V* s = f.CalcValue(startsU[i], 0, 2, nullptr);
+    if (project) {
+      const bool on = f.Iterative(s, false);
+      std::printf("  start (%g, 0) projected to (%.9f, %.1e): %s\n", startsU[i], s->m_u, s->m_v,
+                  on ? "on the curve" : "not on the curve");
+    }
     s->m_next = sv.m_bothSeparate;
     sv.m_bothSeparate = s;
   }
   orv::CFuncRoot2V* ring = nullptr;
   f.Solve(sv, &ring);
-  std::printf("%s\n", label);
   int curves = 0;
   if (ring != nullptr) {
     orv::CFuncRoot2V* c = ring->m_next;
@@ -93,4 +103,9 @@ void TourCurveTracer() {
   Trace("Cassini oval a = 1, b = 1.2, start (sqrt(a^2 + b^2), 0)", 1, 1.2, oval, 1);
   const double loops[] = {std::sqrt(1 + 0.9 * 0.9), -std::sqrt(1 + 0.9 * 0.9)};
   Trace("Cassini loops a = 1, b = 0.9, starts (+-sqrt(a^2 + b^2), 0)", 1, 0.9, loops, 2);
+  // A start sample off the curve traces nothing, silently; projected onto the
+  // curve first, it gives the whole circle.
+  const double off[] = {1.1};
+  Trace("unit circle, start (1.1, 0) off the curve, as given", 0, 1, off, 1);
+  Trace("unit circle, start (1.1, 0) projected by Iterative first", 0, 1, off, 1, true);
 }

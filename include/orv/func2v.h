@@ -381,6 +381,16 @@ class ORV_EXPORT CFunc2V {
   /// `false` half through S (twice in a row) to the end of the `true` half. A
   /// half without a step leaves no curve.
   ///
+  /// Start samples must lie on the curve: every step is checked against
+  /// m_valTol along its arc from S on, so a start sample off the curve
+  /// (m_valTol < |f|; on the tour's unit circle already at 4 m_valTol) gives
+  /// no step and so no curve, and nothing reports it: the result ring simply
+  /// gains nothing from that sample. A host
+  /// whose start points are only near the curve projects them first with the
+  /// public `Iterative(sample, false)`, which moves a sample onto the curve
+  /// in place (returning whether it got there) in whichever region holds it;
+  /// the tour's curve tracer shows both.
+  ///
   /// Step bound: one half is cut after L accepted steps, where
   /// L = 256 * (1 + sum over the regions of ceil(d / s)), d the region's
   /// diagonal and s = max(m_posTol, m_valTol), the finest spacing the tracer

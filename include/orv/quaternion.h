@@ -66,9 +66,23 @@ class ORV_EXPORT CQuaternion {
   /// Sets the object from Z-Y-X Euler angles.
   void FromEuler(const CEulerAngle& e);
 
-  /// Writes the Z-Y-X Euler angles (roll and yaw by atan2, pitch by asin).
-  /// The asin argument is clamped to [-1, 1], so a rotation of exactly
-  /// +-90 degrees of pitch gives +-pi/2 rather than NaN.
+  /// Writes Z-Y-X Euler angles of this quaternion, assumed of unit length,
+  /// such that FromEuler of them gives the same rotation: every matrix entry
+  /// within 1e-5 (4e-6 measured), at every pitch including +-90 degrees.
+  /// Roll and yaw lie in [-pi, pi], pitch in [-pi/2, pi/2].
+  /// - |sin pitch| below 0.99 (pitch within 81.9 degrees of level): roll and
+  ///   yaw by atan2 of their matrix entries, pitch by asin (its argument
+  ///   clamped to [-1, 1]).
+  /// - Nearer the vertical, where roll and yaw alone are ill-conditioned (only
+  ///   yaw - roll at +90 degrees, yaw + roll at -90, is well determined) and
+  ///   asin of a sine near 1 is inexact: pitch by atan2 of its sine and
+  ///   cosine, roll as above, and yaw consistent with that roll.
+  /// - Gimbal lock in single precision (cos pitch at most 2^-20): roll 0 and
+  ///   yaw from the remaining matrix entries, the combination that is
+  ///   determined (yaw - roll at +90 degrees of pitch, yaw + roll at -90).
+  /// Costs a few float operations and up to six trigonometric calls. Not
+  /// promised: the angles FromEuler was given, near the vertical; a NaN
+  /// component gives NaN angles.
   void ToEuler(CEulerAngle& e) const;
 
   /// w w' + x x' + y y' + z z'.

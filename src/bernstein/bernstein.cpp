@@ -150,9 +150,97 @@ void BezierLeftPart(const Point* in, int n, double t, Point* out) {
 
 namespace {
 
+constexpr double kNoCorner = std::numeric_limits<double>::quiet_NaN();
+
+// A split of the piece p (width w) whose halves cross the axis where they
+// meet: their shared corner values (the end of the left half, the start of
+// the right half) within the bound of kBernsteinSplitZeroFactor, and the
+// control values next to the split on opposite sides of the axis, beyond that
+// bound. A simple root there sits on the corner of both halves, where neither
+// band resolves it. Returns the radius around the split point within which
+// that root lies: the bound over the larger slope of the halves at the split
+// (twice that: the slopes are those of the control polygon, not of the
+// curve); NaN when the halves do not cross there. One pass over the n + 1
+// points.
+template <typename Degree>
+double SplitRootRadius(const Point* p, const Point* left, const Point* right, Degree degree, double w) {
+  const int n = degree.n;
+  const double yl = left[n - 1].y;
+  const double yr = right[1].y;
+  if (!((yl < 0.0 && yr > 0.0) || (yl > 0.0 && yr < 0.0))) return kNoCorner;
+  double big = 0.0;
+  for (int i = 0; i <= n; ++i) {
+    const double a = std::fabs(p[i].y);
+    if (a > big) big = a;
+  }
+  const double x = left[n].x;
+  const double bound =
+      constants::kBernsteinSplitZeroFactor * n * constants::kEpsilon * big * (1.0 + 2.0 * std::fabs(x) / w);
+  if (!(std::fabs(left[n].y) <= bound || std::fabs(right[0].y) <= bound)) return kNoCorner;
+  // The neighbours must stand clear of the rounding too: near a multiple
+  // root they are as flat as the split value and their signs mean nothing.
+  if (!(std::fabs(yl) > bound && std::fabs(yr) > bound)) return kNoCorner;
+  const double sl = std::fabs(n * (left[n].y - yl) / (left[n].x - left[0].x));
+  const double sr = std::fabs(n * (yr - right[0].y) / (right[n].x - right[0].x));
+  return 2.0 * bound / (sl > sr ? sl : sr);
+}
+
+// Appends x as the next root: the exact zero at the start still owed comes
+// first.
+void Push(double x, std::vector<double>& roots, ClipBudget& budget) {
+  if (budget.zeroAtStart) {
+    roots.push_back(0.0);
+    budget.zeroAtStart = false;
+  }
+  roots.push_back(x);
+}
+
+void FlushPending(std::vector<double>& roots, ClipBudget& budget) {
+  if (budget.pendingAt == budget.pendingAt) {
+    Push(budget.pendingAt, roots, budget);
+    budget.lastReachedRight = budget.pendingAt;
+    budget.lastNarrowed = false;
+    budget.pendingAt = kNoCorner;
+  }
+}
+
+// Reports the root of the converged range [L, R] in ascending order with the
+// roots at corners (see ClipBudget): a range reaching an end where the
+// polynomial is exactly zero is that end's root; a pending split root left of
+// the range comes first; a range reaching a split root already reported is
+// that root again. Of two reports of one root the one found without
+// narrowing a piece to a corner (see Clip) stands, so that a root found
+// before stays bit for bit.
+void Accept(double L, double R, bool narrowed, std::vector<double>& roots, ClipBudget& budget) {
+  const double touch = constants::kBernsteinCornerTouch;
+  if (budget.zeroAtStart && L <= touch) budget.zeroAtStart = false;  // this range is that root
+  if (budget.pendingAt == budget.pendingAt) {
+    if (L > budget.pendingAt + budget.pendingRadius) FlushPending(roots, budget);
+    budget.pendingAt = kNoCorner;  // reached: this range is the root
+  }
+  if (budget.skipAt == budget.skipAt) {
+    const bool again = L <= budget.skipAt + budget.skipRadius;
+    budget.skipAt = kNoCorner;
+    if (again) {
+      if (budget.lastNarrowed && !narrowed) {
+        roots.back() = (R + L) * 0.5;
+        budget.lastReachedRight = R;
+        budget.lastNarrowed = false;
+      }
+      return;
+    }
+  }
+  if (budget.zeroAtEnd && R >= budget.end - touch) budget.zeroAtEnd = false;  // that end's root
+  Push((R + L) * 0.5, roots, budget);
+  budget.lastReachedRight = R;
+  budget.lastNarrowed = narrowed;
+}
+
+// `narrowed`: the piece descends from one that converged against its corner
+// with a wide crossing and was narrowed to look again (see below).
 template <typename Degree>
 void Clip(const Point* poly, Degree degree, double tolerance, std::vector<double>& roots,
-          ClipBudget& budget) {
+          ClipBudget& budget, bool narrowed = false) {
   const int n = degree.n;
   if (budget.depth >= kMaxSplitDepth) return;
   PiecePolygon<Degree> cur(degree), a(degree), b(degree);
@@ -186,8 +274,16 @@ void Clip(const Point* poly, Degree degree, double tolerance, std::vector<double
     if (W * 0.5 > R - L) {
       if (!(R - L > tolerance)) {
         // Converged; accepted only when the unclipped crossing is narrow too.
-        if (hi - lo < tolerance) roots.push_back((R + L) * 0.5);
-        return;
+        if (hi - lo < tolerance) {
+          Accept(L, R, narrowed, roots, budget);
+          return;
+        }
+        // The range is narrow only because an end of the piece cuts the
+        // crossing short: a root near that corner, or none. Narrow the piece
+        // to the range and look again; its own band decides. (A tolerance
+        // that accepts nothing ends here, as does a range on the corner.)
+        if (!(tolerance > 0.0 && R > L)) return;
+        narrowed = true;
       }
       // Clip to [L, R]: cut off [x0, L], then the part beyond R of what is left.
       const double t1 = (L - x0) / W;
@@ -207,9 +303,26 @@ void Clip(const Point* poly, Degree degree, double tolerance, std::vector<double
       const Point* right = q;
       // A piece that can no longer be split into smaller pieces ends.
       if (!(left[n].x - left[0].x < W) || !(right[n].x - right[0].x < W)) return;
+      const double xm = left[n].x;
+      // A root on the split point is reported once: by the left half if its
+      // last range reaches the split, else by the right half if a range of it
+      // does, else at the split point itself (see ClipBudget). A tolerance
+      // that accepts nothing reports none.
+      const double radius = tolerance > 0.0 ? SplitRootRadius(p, left, right, degree, W) : kNoCorner;
+      const std::size_t before = roots.size();
       ++budget.depth;
-      Clip(left, degree, tolerance, roots, budget);
+      Clip(left, degree, tolerance, roots, budget, narrowed);
       --budget.depth;
+      if (radius == radius) {
+        if (roots.size() > before && budget.lastReachedRight >= xm - radius) {
+          budget.skipAt = right[0].x;
+          budget.skipRadius = radius;
+        } else {
+          FlushPending(roots, budget);
+          budget.pendingAt = xm;
+          budget.pendingRadius = radius;
+        }
+      }
       std::swap(p, q);
     }
 
@@ -224,11 +337,13 @@ void Clip(const Point* poly, Degree degree, double tolerance, std::vector<double
 void BernsteinClip(const Point* poly, int n, double tolerance, std::vector<double>& roots,
                    ClipBudget& budget) {
   WithDegree<1, 10>(n, [&](auto degree) { Clip(poly, degree, tolerance, roots, budget); });
+  FlushPending(roots, budget);
 }
 
 void BernsteinClipRuntimeDegree(const Point* poly, int n, double tolerance, std::vector<double>& roots,
                                 ClipBudget& budget) {
   Clip(poly, RuntimeDegree{n}, tolerance, roots, budget);
+  FlushPending(roots, budget);
 }
 
 }  // namespace bernstein
@@ -258,8 +373,17 @@ void BernsteinSolve(double* coefficients, int degree, double tolerance, std::vec
       p[i].x = i * inv;
       p[i].y = coefficients[i];
     }
+    // An exact zero at an end is a root whatever the clipping makes of the
+    // corner it sits on (a band through the corner meets the axis there, or
+    // rounds past it). Where a converged range reaches that end, its value
+    // is reported as before; otherwise the end itself, first or last.
     bernstein::ClipBudget budget;
+    budget.zeroAtStart = coefficients[0] == 0.0;
+    budget.zeroAtEnd = coefficients[n] == 0.0;
+    budget.end = p[n].x;
     bernstein::BernsteinClip(p, n, tolerance, roots, budget);
+    if (budget.zeroAtStart) roots.push_back(0.0);
+    if (budget.zeroAtEnd) roots.push_back(1.0);
   } else if (smax - smin == 1) {
     // One sign throughout: only the end points can vanish. Exact zeros.
     if (coefficients[0] == 0.0) roots.push_back(0.0);

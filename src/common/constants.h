@@ -26,6 +26,34 @@ constexpr double kOneThird = 0.3333333333333333;
 // clipping treats a chord as degenerate.
 constexpr double kEpsilon = 2.220446049250313e-16;
 
+// ---- Bernstein clipping ----
+
+// A split value of at most 4 n 2^-52 max|c| (1 + 2|x|/w), c the control values
+// of a piece of width w split at x, cannot be told from zero: it is within the
+// rounding of the de Casteljau evaluation, or the root it announces lies within
+// a few units in the last place of x, where the band crossings of the two
+// halves cannot resolve it from the corner they share.
+constexpr double kBernsteinSplitZeroFactor = 4.0;
+
+// 8 * 2^-52: a converged range that comes this close to a corner reaches it.
+// The crossing of a band through a corner (x, 0) rounds to within three units
+// in the last place of x <= 1.
+constexpr double kBernsteinCornerTouch = 1.7763568394002505e-15;
+
+// ---- Euler angles of a rotation quaternion ----
+
+// |sin pitch| from which ToEuler uses its near-lock form (pitch beyond 81.9
+// degrees). Below it the plain asin and atan2 formulas give the rotation back
+// within 4e-6 in every matrix entry; their error grows as 1 / cos pitch
+// beyond (1e-5 at 88 degrees, 5e-4 at 89.95).
+constexpr float kEulerNearLockSine = 0.99f;
+
+// 2^-20: a cos pitch at or below this, computed from matrix entries that
+// carry rounding of a few 2^-24, is gimbal lock in single precision: the
+// roll it would give is rounding, and taking roll 0 instead moves the
+// rotation by at most twice this.
+constexpr float kEulerGimbalLockCosine = 9.5367431640625e-07f;
+
 // ---- Jenkins-Traub search and quartic solver ----
 
 // 10 * 2^-52: a K-polynomial scalar below this fraction of its reference is

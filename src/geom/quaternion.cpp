@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "common/constants.h"
+
 namespace orv {
 
 namespace {
@@ -118,9 +120,43 @@ void CQuaternion::FromEuler(const CEulerAngle& e) {
 }
 
 void CQuaternion::ToEuler(CEulerAngle& e) const {
-  e.m_roll = atan2f(2.0f * (m_x * m_w + m_y * m_z), 1.0f - 2.0f * (m_x * m_x + m_y * m_y));
-  e.m_pitch = asinf(ClampUnit(2.0f * (m_y * m_w - m_x * m_z)));
-  e.m_yaw = atan2f(2.0f * (m_z * m_w + m_y * m_x), 1.0f - 2.0f * (m_z * m_z + m_y * m_y));
+  const float w = m_w, x = m_x, y = m_y, z = m_z;
+  // Entries of the rotation matrix R = Rz(yaw) Ry(pitch) Rx(roll):
+  // m20 = -sin pitch, (m21, m22) = cos pitch (sin roll, cos roll).
+  const float sinPitch = 2.0f * (y * w - x * z);
+  const float m21 = 2.0f * (x * w + y * z);
+  const float m22 = 1.0f - 2.0f * (x * x + y * y);
+  if (fabsf(sinPitch) < constants::kEulerNearLockSine) {
+    e.m_roll = atan2f(m21, m22);
+    e.m_pitch = asinf(ClampUnit(sinPitch));
+    e.m_yaw = atan2f(2.0f * (z * w + y * x), 1.0f - 2.0f * (z * z + y * y));
+    return;
+  }
+  // Near gimbal lock. asin loses half the digits of a sine near 1 (a float
+  // sine of 1 stands for every pitch within 0.014 degrees of 90), and roll
+  // and yaw each come from entries of size cos pitch, so their errors grow
+  // as 1 / cos pitch while only their sum (pitch -90) or difference (+90) is
+  // well determined. Pitch is taken from both its sine and its cosine, and
+  // yaw from the entries of size 1 that remain once the roll found is undone:
+  // R Rx(roll)^T = Rz(yaw) Ry(pitch), whose middle column is
+  // (-sin yaw, cos yaw, 0). The three angles then give back R to rounding.
+  const float m01 = 2.0f * (x * y - w * z);
+  const float m11 = 1.0f - 2.0f * (x * x + z * z);
+  const float m02 = 2.0f * (x * z + w * y);
+  const float m12 = 2.0f * (y * z - w * x);
+  const float cosPitch = sqrtf(m21 * m21 + m22 * m22);
+  e.m_pitch = atan2f(sinPitch, cosPitch);
+  if (cosPitch <= constants::kEulerGimbalLockCosine) {
+    // Locked in single precision: only yaw -+ roll is defined. The usual
+    // form: roll 0, and yaw from the middle column with roll 0.
+    e.m_roll = 0.0f;
+    e.m_yaw = atan2f(-m01, m11);
+    return;
+  }
+  e.m_roll = atan2f(m21, m22);
+  const float sr = sinf(e.m_roll);
+  const float cr = cosf(e.m_roll);
+  e.m_yaw = atan2f(sr * m02 - cr * m01, cr * m11 - sr * m12);
 }
 
 float CQuaternion::Dot(const CQuaternion& q) const {

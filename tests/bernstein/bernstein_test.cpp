@@ -68,7 +68,9 @@ TEST(BernsteinSolve, TableOfKnownRoots) {
       {"0,1,2: root at the start point", {0, 1, 2}, {0.0}, 0},
       {"0,0,0: both end points", {0, 0, 0}, {0.0, 1.0}, 0},
       {"(1 - 2t)^2 touches without crossing", {1, -1, 1}, {}, 0},
-      {"t(3t - 2): the corner root at 0 is not found", {0, -1, 1}, {2.0 / 3}, 1e-11},
+      {"t(3t - 2): the exact zero at 0 on the corner of a piece", {0, -1, 1}, {0.0, 2.0 / 3}, 1e-11},
+      {"t(1 - t): zeros at both ends, a horizontal chord", {0, -0.5, 0}, {0.0, 1.0}, 0},
+      {"(1 - t)(2t - 1): the exact zero at 1", {-1, 0.5, 0}, {0.5, 1.0}, 1e-11},
       {"degree 0, zero", {0}, {0.0, 1.0}, 0},
       {"degree 0, non-zero", {3}, {}, 0},
       {"-0.0 counts as positive", {-0.0, 1}, {0.0}, 0},
@@ -185,11 +187,10 @@ TEST(BernsteinSolve, CrossingPolygonWithVanishingBandSumIsSearched) {
 
 TEST(BernsteinSolve, ZeroMiddleCoefficientsWithSignChange) {
   // f = t^4 - (1 - t)^4, a simple root at 0.5 that is also the first split
-  // point: each half may report it (roots are not merged), nothing else.
+  // point, where both halves reach it: reported once.
   const auto roots = Solve({-1, 0, 0, 0, 1});
-  ASSERT_GE(roots.size(), 1u);
-  ASSERT_LE(roots.size(), 2u);
-  for (double r : roots) EXPECT_NEAR(r, 0.5, 1e-9);
+  ASSERT_EQ(roots.size(), 1u);
+  EXPECT_NEAR(roots[0], 0.5, 1e-12);
 }
 
 TEST(BernsteinSolve, BadInputEndsAndAppendsNothingWhereNothingIsMeaningful) {
@@ -220,6 +221,9 @@ TEST(BernsteinSolve, BadInputEndsAndAppendsNothingWhereNothingIsMeaningful) {
 TEST(BernsteinSolve, ToleranceZeroOrBelowAcceptsNoRange) {
   EXPECT_TRUE(Solve({-1, 2}, 0.0).empty());
   EXPECT_TRUE(Solve({1, -3, 1}, -1e-9).empty());
+  // Exact zeros at the ends are no range: reported whatever the tolerance.
+  EXPECT_EQ(Solve({0, -1, 1}, 0.0), std::vector<double>{0.0});
+  EXPECT_EQ(Solve({0, -1, 2, 0}, -1.0), (std::vector<double>{0.0, 1.0}));
   // Below the spacing of doubles at the root: the pieces end all the same.
   EXPECT_TRUE(Solve({1, -3, 1}, 1e-20).size() <= 2u);
 }

@@ -185,6 +185,101 @@ TEST(Quaternion, AsinArgumentIsClampedAtNinetyDegreesOfPitch) {
   EXPECT_FLOAT_EQ(e.m_pitch, kPi / 2);
 }
 
+// Largest difference between the matrix entries of a and b; NaN when either
+// has a NaN entry.
+float MatrixDistance(const CQuaternion& a, const CQuaternion& b) {
+  CMatrix3<float> ma, mb;
+  a.ToRotationMatrix(ma);
+  b.ToRotationMatrix(mb);
+  float d = 0;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      const float e = std::fabs(ma(i, j) - mb(i, j));
+      if (!(e <= d)) d = e;
+    }
+  return d;
+}
+
+// Round trip FromEuler(ToEuler(q)) over a grid of yaw and roll at pitches up
+// to and at gimbal lock: the same rotation to 1e-5 in every matrix entry,
+// where roll and yaw alone are meaningless (at lock) or ill-conditioned
+// (their errors grow as 1 / cos pitch when read off separately).
+TEST(Quaternion, EulerRoundTripGivesTheSameRotationUpToGimbalLock) {
+  const double deg = 3.14159265358979323846 / 180;
+  const double pitches[] = {90,    89.99999, 89.9999, 89.999, 89.995, 89.99, 89.98, 89.95,
+                            89.9,  89.5,     89,      88,     85,     82,    81.8,  60,    0};
+  for (double pd : pitches) {
+    for (double sign : {1.0, -1.0}) {
+      float worst = 0;
+      for (int yd = -180; yd <= 180; yd += 10) {
+        for (int rd = -180; rd <= 180; rd += 10) {
+          CQuaternion q;
+          q.FromEuler({static_cast<float>(yd * deg), static_cast<float>(sign * pd * deg),
+                       static_cast<float>(rd * deg)});
+          CEulerAngle e;
+          q.ToEuler(e);
+          CQuaternion back;
+          back.FromEuler(e);
+          const float d = MatrixDistance(q, back);
+          if (!(d <= worst)) worst = d;
+        }
+      }
+      SCOPED_TRACE(testing::Message() << "pitch " << sign * pd);
+      EXPECT_LE(worst, 1e-5f);
+      EXPECT_GE(worst, 0.0f);  // not NaN
+    }
+  }
+}
+
+TEST(Quaternion, GimbalLockGivesRollZeroAndTheDeterminedYawCombination) {
+  // At pitch +90 the rotation depends on yaw - roll only, at -90 on
+  // yaw + roll: Rz(yaw) Ry(+-90) Rx(roll) = Rz(yaw -+ roll) Ry(+-90). The
+  // locked form reports roll 0 and that combination as yaw.
+  const float deg = kPi / 180;
+  struct Lock {
+    float yaw, pitch, roll, expectYaw;
+  };
+  const Lock cases[] = {{20, 90, 0, 20},   {20, 90, 30, -10}, {-120, 90, 45, -165}, {0, 90, -60, 60},
+                        {20, -90, 0, 20},  {20, -90, 30, 50}, {100, -90, 50, 150}, {0, -90, -60, -60}};
+  for (const Lock& c : cases) {
+    SCOPED_TRACE(testing::Message() << "yaw " << c.yaw << " pitch " << c.pitch << " roll " << c.roll);
+    CQuaternion q;
+    q.FromEuler({c.yaw * deg, c.pitch * deg, c.roll * deg});
+    CEulerAngle e;
+    q.ToEuler(e);
+    EXPECT_EQ(e.m_roll, 0.0f);
+    EXPECT_NEAR(e.m_pitch, c.pitch * deg, 1e-6);
+    EXPECT_NEAR(e.m_yaw, c.expectYaw * deg, 2e-6);
+    CQuaternion back;
+    back.FromEuler(e);
+    EXPECT_LE(MatrixDistance(q, back), 1e-6f);
+  }
+}
+
+TEST(Quaternion, EulerRoundTripOnRandomRotationsAndNearLock) {
+  // Unit quaternions in every direction, and rotations within 1e-6 to 1e-3
+  // radians of pitch +-90 with arbitrary yaw and roll.
+  std::mt19937 rng(17);
+  std::normal_distribution<float> g(0.0f, 1.0f);
+  std::uniform_real_distribution<float> ang(-3.1f, 3.1f), off(-1.0f, 1.0f);
+  for (int trial = 0; trial < 20000; ++trial) {
+    CQuaternion q(g(rng), g(rng), g(rng), g(rng));
+    q.normalise();
+    const float scale = trial % 3 == 0 ? 1e-6f : (trial % 3 == 1 ? 1e-4f : 1e-3f);
+    CQuaternion near;
+    near.FromEuler({ang(rng), (trial % 2 ? 1.0f : -1.0f) * (kPi / 2 - scale * std::fabs(off(rng))), ang(rng)});
+    for (const CQuaternion& r : {q, near}) {
+      CEulerAngle e;
+      r.ToEuler(e);
+      CQuaternion back;
+      back.FromEuler(e);
+      const float d = MatrixDistance(r, back);
+      ASSERT_LE(d, 1e-5f) << "trial " << trial << " q " << r.m_w << " " << r.m_x << " " << r.m_y << " "
+                          << r.m_z;
+    }
+  }
+}
+
 TEST(Quaternion, AlgebraAndNormalise) {
   const CQuaternion i(0, 1, 0, 0), j(0, 0, 1, 0), k(0, 0, 0, 1);
   ExpectQuat(i * j, 0, 0, 0, 1, 0);   // ij = k
