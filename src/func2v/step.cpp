@@ -4,14 +4,13 @@
 
 #include "common/constants.h"
 #include "common/near_equal.h"
+#include "func2v/flags.h"
 #include "func2v/tolerance.h"
 #include "orv/func2v.h"
 
 namespace orv {
 
 namespace {
-
-bool Allows(int mask, bool dir) { return (mask & (dir ? 1 : 2)) != 0; }
 
 // side(q, P) = (q - P) . d for the station line through P along the normal
 // n = (d.y, -d.x): positive when q lies ahead of the line.
