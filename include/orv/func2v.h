@@ -41,6 +41,15 @@ enum UVDirType : int {
   udtHessian = 3   ///< a row of the Hessian turned by a right angle (degenerate critical point)
 };
 
+/// Bits of the start direction mask that `CFunc2V::StartDir` returns: the
+/// orientations that may be traced from a sample on a region boundary.
+enum StartDirMask : int {
+  sdmNone = 0,   ///< neither orientation
+  sdmTrue = 1,   ///< orientation `true`
+  sdmFalse = 2,  ///< orientation `false`
+  sdmBoth = 3    ///< both orientations, sdmTrue | sdmFalse
+};
+
 /// One sample of f: position, value, first and second partial derivatives,
 /// and the tracing direction of each orientation.
 ///
@@ -246,9 +255,9 @@ class ORV_EXPORT CFunc2V {
   virtual void InitMaxStep();
   /// A new plain sample owned by this solver (called when the pool is empty).
   virtual CFuncValue2V* CreateVal();
-  /// Start direction mask of `val`: bit value 1 allows orientation `true`, bit
-  /// value 2 orientation `false`. Consulted for samples on a region boundary.
-  /// The base class returns 3.
+  /// Start direction mask of `val`: bit value 1 (`sdmTrue`) allows orientation
+  /// `true`, bit value 2 (`sdmFalse`) orientation `false`. Consulted for
+  /// samples on a region boundary. The base class returns 3 (`sdmBoth`).
   virtual int StartDir(CFuncValue2V* val);
   /// Chooses the region to continue orientation `dir` from `val`: the first
   /// unvisited region of the chain that holds val strictly inside, or on its

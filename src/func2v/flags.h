@@ -1,11 +1,15 @@
 #ifndef ORV_SRC_FUNC2V_FLAGS_H
 #define ORV_SRC_FUNC2V_FLAGS_H
 
+#include "orv/func2v.h"
+
 namespace orv {
 
-// Whether the start direction mask `mask` allows orientation dir: bit value 1
-// for true, 2 for false.
-inline bool Allows(int mask, bool dir) { return (mask & (dir ? 1 : 2)) != 0; }
+// The bit of the start direction mask that stands for orientation dir.
+inline int DirBit(bool dir) { return dir ? sdmTrue : sdmFalse; }
+
+// Whether the start direction mask `mask` allows orientation dir.
+inline bool Allows(int mask, bool dir) { return (mask & DirBit(dir)) != 0; }
 
 }  // namespace orv
 

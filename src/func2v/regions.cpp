@@ -98,7 +98,7 @@ void CFunc2V::InitMaxStep() {
   m_maxStep = d > m_valTol ? d : m_valTol;
 }
 
-int CFunc2V::StartDir(CFuncValue2V* /*val*/) { return 3; }
+int CFunc2V::StartDir(CFuncValue2V* /*val*/) { return sdmBoth; }
 
 bool CFunc2V::SeekCurrRegion(CFuncValue2V* val, bool dir) {
   for (m_currRegion = m_regions; m_currRegion != nullptr; m_currRegion = m_currRegion->m_next) {

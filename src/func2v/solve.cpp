@@ -1,9 +1,11 @@
 // The tracing driver: one complete step with its targets, and the solve that
 // traces both halves of every start sample.
 #include <cmath>
+#include <initializer_list>
 
 #include "common/constants.h"
 #include "common/near_equal.h"
+#include "func2v/flags.h"
 #include "func2v/step_limit.h"
 #include "func2v/tolerance.h"
 #include "orv/func2v.h"
@@ -149,17 +151,17 @@ CFuncValue2V* CFunc2V::CalcNextVal(CFuncValue2V* cur, CFuncRoot2V* curve, CFuncR
 }
 
 void CFunc2V::Solve(StartValues& sv, CFuncRoot2V** curves) {
-  int mask = 3;
+  int mask = sdmBoth;
   bool separate = true;
   CFuncValue2V* start = GetStartVal(sv, mask, separate);
   if (start == nullptr) return;
   const long maxSteps = MaxStepsPerHalf(m_regions, m_posTol, m_valTol);
 
   while (start != nullptr) {
-    CFuncRoot2V* half[3] = {nullptr, nullptr, nullptr};  // by d: 1 true, 2 false
-    for (int d = 1; d <= 2; ++d) {
-      const bool dir = d == 1;
-      if ((mask & d) == 0 || !SeekCurrRegion(start, dir)) continue;
+    CFuncRoot2V* half[3] = {nullptr, nullptr, nullptr};  // by mask bit: sdmTrue, sdmFalse
+    for (const StartDirMask d : {sdmTrue, sdmFalse}) {
+      const bool dir = d == sdmTrue;
+      if (!Allows(mask, dir) || !SeekCurrRegion(start, dir)) continue;
       CFuncValue2V* cur = start->Clone();
       CFuncRoot2V* curve = new CFuncRoot2V(dir);
       long steps = 0;
@@ -206,28 +208,28 @@ void CFunc2V::Solve(StartValues& sv, CFuncRoot2V** curves) {
     }
 
     if (separate) {
-      if (half[1] != nullptr) AddRoot(half[1], curves);
-      if (half[2] != nullptr) AddRoot(half[2], curves);
-    } else if (half[1] != nullptr && half[2] != nullptr) {
+      if (half[sdmTrue] != nullptr) AddRoot(half[sdmTrue], curves);
+      if (half[sdmFalse] != nullptr) AddRoot(half[sdmFalse], curves);
+    } else if (half[sdmTrue] != nullptr && half[sdmFalse] != nullptr) {
       // Join: the samples of the false half, first to last, each inserted
       // directly after the true half's tail, so that the joined ring runs
       // from the false half's end back through S, then along the true half.
-      CFuncValue2V* s = half[2]->m_tail->m_next;
-      half[2]->m_tail->m_next = nullptr;
-      half[2]->m_tail = nullptr;
-      CFuncValue2V* const tail = half[1]->m_tail;
+      CFuncValue2V* s = half[sdmFalse]->m_tail->m_next;
+      half[sdmFalse]->m_tail->m_next = nullptr;
+      half[sdmFalse]->m_tail = nullptr;
+      CFuncValue2V* const tail = half[sdmTrue]->m_tail;
       while (s != nullptr) {
         CFuncValue2V* following = s->m_next;
         s->m_next = tail->m_next;
         tail->m_next = s;
         s = following;
       }
-      delete half[2];
-      AddRoot(half[1], curves);
-    } else if (half[1] != nullptr) {
-      AddRoot(half[1], curves);
-    } else if (half[2] != nullptr) {
-      AddRoot(half[2], curves);
+      delete half[sdmFalse];
+      AddRoot(half[sdmTrue], curves);
+    } else if (half[sdmTrue] != nullptr) {
+      AddRoot(half[sdmTrue], curves);
+    } else if (half[sdmFalse] != nullptr) {
+      AddRoot(half[sdmFalse], curves);
     }
     DisposeVal(start);
     start = GetStartVal(sv, mask, separate);

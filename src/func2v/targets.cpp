@@ -183,7 +183,7 @@ void CFunc2V::SeekTargetVal(CFuncValue2V* val, StartValues& sv, TargetVal* targe
 
 CFuncValue2V* CFunc2V::GetStartVal(StartValues& sv, int& mask, bool& separate) {
   CFuncValue2V* s = nullptr;
-  mask = 3;
+  mask = sdmBoth;
   separate = true;
   if (sv.m_bothSeparate != nullptr) {
     s = sv.m_bothSeparate;
@@ -191,11 +191,11 @@ CFuncValue2V* CFunc2V::GetStartVal(StartValues& sv, int& mask, bool& separate) {
   } else if (sv.m_trueOnly != nullptr) {
     s = sv.m_trueOnly;
     sv.m_trueOnly = s->m_next;
-    mask = 1;
+    mask = sdmTrue;
   } else if (sv.m_falseOnly != nullptr) {
     s = sv.m_falseOnly;
     sv.m_falseOnly = s->m_next;
-    mask = 2;
+    mask = sdmFalse;
   } else if (sv.m_bothJoined != nullptr) {
     s = sv.m_bothJoined;
     sv.m_bothJoined = s->m_next;
