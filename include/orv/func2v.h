@@ -50,6 +50,15 @@ enum StartDirMask : int {
   sdmBoth = 3    ///< both orientations, sdmTrue | sdmFalse
 };
 
+/// Bits of `CFunc2V::m_calcFlags`: the station lines, normal to the tracing
+/// direction, that bind the Newton corrector of a tracing step.
+enum StationLines : unsigned int {
+  slNone = 0u,      ///< no step in progress: the corrector is free
+  slTarget = 1u,    ///< every corrected point goes onto the nearest target's line
+  slHalfStep = 2u,  ///< a point that falls behind the half-step line goes onto it
+  slBoth = 3u       ///< slTarget | slHalfStep; the target's line then takes only a point beyond it
+};
+
 /// One sample of f: position, value, first and second partial derivatives,
 /// and the tracing direction of each orientation.
 ///
@@ -478,7 +487,7 @@ class ORV_EXPORT CFunc2V {
 
  protected:
   double m_maxStep;             ///< largest step length in the current region
-  unsigned int m_calcFlags;     ///< station lines binding the corrector: 1 target, 2 half step
+  unsigned int m_calcFlags;     ///< station lines binding the corrector (`StationLines`)
   CVec2<double> m_normal;       ///< unit normal (dir.y, -dir.x) of the tracing direction
   CVec2<double> m_targetPos;    ///< (u, v) of the nearest target ahead of the step
   CVec2<double> m_halfPos;      ///< (u, v) half way along the predictor step

@@ -82,7 +82,7 @@ CFuncValue2V* CFunc2V::CalcNextVal(CFuncValue2V* cur, CFuncRoot2V* curve, CFuncR
   if (!landed) {
     m_normal.x = dirVec.y;
     m_normal.y = -dirVec.x;
-    m_calcFlags = targets != nullptr ? 3u : 2u;
+    m_calcFlags = targets != nullptr ? slBoth : slHalfStep;
     double u, v;
     if (best > step) {
       GetNextUV(dirVec, cur, step, u, v);
@@ -91,9 +91,9 @@ CFuncValue2V* CFunc2V::CalcNextVal(CFuncValue2V* cur, CFuncRoot2V* curve, CFuncR
       // Aim at the nearest target's station: first bound to that line, then
       // free to fall short of it.
       GetNextUV(dirVec, cur, best, u, v);
-      m_calcFlags = 1u;
+      m_calcFlags = slTarget;
       next = Iterative(cur, u, v, false);
-      m_calcFlags = 3u;
+      m_calcFlags = slBoth;
       if (next == nullptr) next = Iterative(cur, u, v, true);
     }
     if (next != nullptr && IsEndValue(cur, next, dir)) {
@@ -133,7 +133,7 @@ CFuncValue2V* CFunc2V::CalcNextVal(CFuncValue2V* cur, CFuncRoot2V* curve, CFuncR
         stop = true;
       }
     }
-    m_calcFlags = 0u;
+    m_calcFlags = slNone;
   }
 
   while (targets != nullptr) {
