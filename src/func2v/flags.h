@@ -5,6 +5,11 @@
 
 namespace orv {
 
+// Kinds of a step target, the values of TargetVal::m_kind.
+constexpr int kTargetStart = 1;     // a sample of a StartValues list
+constexpr int kTargetCurveEnd = 2;  // the first or last sample of a curve
+constexpr int kTargetProposed = 3;  // a sample from AdjustCriticalVal, owned by its record
+
 // The bit of the start direction mask that stands for orientation dir.
 inline int DirBit(bool dir) { return dir ? sdmTrue : sdmFalse; }
 

@@ -66,7 +66,7 @@ CFuncValue2V* CFunc2V::CalcNextVal(CFuncValue2V* cur, CFuncRoot2V* curve, CFuncR
       CFuncValue2V* c = t->m_val->Clone();
       if (CheckNextVal(dirVec, cur, c, dir, false)) {
         next = c;
-        if (t->m_kind == 2 || t->m_kind == 3) {
+        if (t->m_kind == kTargetCurveEnd || t->m_kind == kTargetProposed) {
           stop = true;
           SeekTargetVal(c, sv, targets, dir, stop);
         } else if (SeekStartVals(sv, t->m_type, t->m_prev, dir)) {
@@ -138,7 +138,7 @@ CFuncValue2V* CFunc2V::CalcNextVal(CFuncValue2V* cur, CFuncRoot2V* curve, CFuncR
 
   while (targets != nullptr) {
     TargetVal* t = targets->m_next;
-    if (targets->m_kind == 3) DisposeVal(targets->m_val);
+    if (targets->m_kind == kTargetProposed) DisposeVal(targets->m_val);
     delete targets;
     targets = t;
   }
