@@ -41,6 +41,24 @@ enum UVDirType : int {
   udtHessian = 3   ///< a row of the Hessian turned by a right angle (degenerate critical point)
 };
 
+/// Bits of the start direction mask that `CFunc2V::StartDir` returns: the
+/// orientations that may be traced from a sample on a region boundary.
+enum StartDirMask : int {
+  sdmNone = 0,   ///< neither orientation
+  sdmTrue = 1,   ///< orientation `true`
+  sdmFalse = 2,  ///< orientation `false`
+  sdmBoth = 3    ///< both orientations, sdmTrue | sdmFalse
+};
+
+/// Bits of `CFunc2V::m_calcFlags`: the station lines, normal to the tracing
+/// direction, that bind the Newton corrector of a tracing step.
+enum StationLines : unsigned int {
+  slNone = 0u,      ///< no step in progress: the corrector is free
+  slTarget = 1u,    ///< every corrected point goes onto the nearest target's line
+  slHalfStep = 2u,  ///< a point that falls behind the half-step line goes onto it
+  slBoth = 3u       ///< slTarget | slHalfStep; the target's line then takes only a point beyond it
+};
+
 /// One sample of f: position, value, first and second partial derivatives,
 /// and the tracing direction of each orientation.
 ///
@@ -246,9 +264,9 @@ class ORV_EXPORT CFunc2V {
   virtual void InitMaxStep();
   /// A new plain sample owned by this solver (called when the pool is empty).
   virtual CFuncValue2V* CreateVal();
-  /// Start direction mask of `val`: bit value 1 allows orientation `true`, bit
-  /// value 2 orientation `false`. Consulted for samples on a region boundary.
-  /// The base class returns 3.
+  /// Start direction mask of `val`: bit value 1 (`sdmTrue`) allows orientation
+  /// `true`, bit value 2 (`sdmFalse`) orientation `false`. Consulted for
+  /// samples on a region boundary. The base class returns 3 (`sdmBoth`).
   virtual int StartDir(CFuncValue2V* val);
   /// Chooses the region to continue orientation `dir` from `val`: the first
   /// unvisited region of the chain that holds val strictly inside, or on its
@@ -479,7 +497,7 @@ class ORV_EXPORT CFunc2V {
 
  protected:
   double m_maxStep;             ///< largest step length in the current region
-  unsigned int m_calcFlags;     ///< station lines binding the corrector: 1 target, 2 half step
+  unsigned int m_calcFlags;     ///< station lines binding the corrector (`StationLines`)
   CVec2<double> m_normal;       ///< unit normal (dir.y, -dir.x) of the tracing direction
   CVec2<double> m_targetPos;    ///< (u, v) of the nearest target ahead of the step
   CVec2<double> m_halfPos;      ///< (u, v) half way along the predictor step

@@ -101,7 +101,7 @@ double AtLeast(double q, double floor) { return q > floor ? q : floor; }
 
 CFunc2V::CFunc2V(CFuncRegion2V* regions, double posTol, double valTol, double derivFactor)
     : m_maxStep(0.0),
-      m_calcFlags(0),
+      m_calcFlags(slNone),
       m_normal{0.0, 0.0},
       m_targetPos{0.0, 0.0},
       m_halfPos{0.0, 0.0},

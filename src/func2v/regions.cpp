@@ -3,6 +3,7 @@
 
 #include "common/constants.h"
 #include "common/near_equal.h"
+#include "func2v/flags.h"
 #include "orv/func2v.h"
 
 namespace orv {
@@ -18,9 +19,6 @@ ValuePosition Classify(double x, const CVec2<double>& range, double tol) {
   if (range.x < x && x < range.y) return vpInside;
   return vpOutside;
 }
-
-// Whether mask allows orientation dir: bit value 1 for true, 2 for false.
-bool Allows(int mask, bool dir) { return (mask & (dir ? 1 : 2)) != 0; }
 
 }  // namespace
 
@@ -100,7 +98,7 @@ void CFunc2V::InitMaxStep() {
   m_maxStep = d > m_valTol ? d : m_valTol;
 }
 
-int CFunc2V::StartDir(CFuncValue2V* /*val*/) { return 3; }
+int CFunc2V::StartDir(CFuncValue2V* /*val*/) { return sdmBoth; }
 
 bool CFunc2V::SeekCurrRegion(CFuncValue2V* val, bool dir) {
   for (m_currRegion = m_regions; m_currRegion != nullptr; m_currRegion = m_currRegion->m_next) {

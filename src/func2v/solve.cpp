@@ -1,9 +1,11 @@
 // The tracing driver: one complete step with its targets, and the solve that
 // traces both halves of every start sample.
 #include <cmath>
+#include <initializer_list>
 
 #include "common/constants.h"
 #include "common/near_equal.h"
+#include "func2v/flags.h"
 #include "func2v/step_limit.h"
 #include "func2v/tolerance.h"
 #include "orv/func2v.h"
@@ -64,7 +66,7 @@ CFuncValue2V* CFunc2V::CalcNextVal(CFuncValue2V* cur, CFuncRoot2V* curve, CFuncR
       CFuncValue2V* c = t->m_val->Clone();
       if (CheckNextVal(dirVec, cur, c, dir, false)) {
         next = c;
-        if (t->m_kind == 2 || t->m_kind == 3) {
+        if (t->m_kind == kTargetCurveEnd || t->m_kind == kTargetProposed) {
           stop = true;
           SeekTargetVal(c, sv, targets, dir, stop);
         } else if (SeekStartVals(sv, t->m_type, t->m_prev, dir)) {
@@ -80,7 +82,7 @@ CFuncValue2V* CFunc2V::CalcNextVal(CFuncValue2V* cur, CFuncRoot2V* curve, CFuncR
   if (!landed) {
     m_normal.x = dirVec.y;
     m_normal.y = -dirVec.x;
-    m_calcFlags = targets != nullptr ? 3u : 2u;
+    m_calcFlags = targets != nullptr ? slBoth : slHalfStep;
     double u, v;
     if (best > step) {
       GetNextUV(dirVec, cur, step, u, v);
@@ -89,9 +91,9 @@ CFuncValue2V* CFunc2V::CalcNextVal(CFuncValue2V* cur, CFuncRoot2V* curve, CFuncR
       // Aim at the nearest target's station: first bound to that line, then
       // free to fall short of it.
       GetNextUV(dirVec, cur, best, u, v);
-      m_calcFlags = 1u;
+      m_calcFlags = slTarget;
       next = Iterative(cur, u, v, false);
-      m_calcFlags = 3u;
+      m_calcFlags = slBoth;
       if (next == nullptr) next = Iterative(cur, u, v, true);
     }
     if (next != nullptr && IsEndValue(cur, next, dir)) {
@@ -131,12 +133,12 @@ CFuncValue2V* CFunc2V::CalcNextVal(CFuncValue2V* cur, CFuncRoot2V* curve, CFuncR
         stop = true;
       }
     }
-    m_calcFlags = 0u;
+    m_calcFlags = slNone;
   }
 
   while (targets != nullptr) {
     TargetVal* t = targets->m_next;
-    if (targets->m_kind == 3) DisposeVal(targets->m_val);
+    if (targets->m_kind == kTargetProposed) DisposeVal(targets->m_val);
     delete targets;
     targets = t;
   }
@@ -149,17 +151,17 @@ CFuncValue2V* CFunc2V::CalcNextVal(CFuncValue2V* cur, CFuncRoot2V* curve, CFuncR
 }
 
 void CFunc2V::Solve(StartValues& sv, CFuncRoot2V** curves) {
-  int mask = 3;
+  int mask = sdmBoth;
   bool separate = true;
   CFuncValue2V* start = GetStartVal(sv, mask, separate);
   if (start == nullptr) return;
   const long maxSteps = MaxStepsPerHalf(m_regions, m_posTol, m_valTol);
 
   while (start != nullptr) {
-    CFuncRoot2V* half[3] = {nullptr, nullptr, nullptr};  // by d: 1 true, 2 false
-    for (int d = 1; d <= 2; ++d) {
-      const bool dir = d == 1;
-      if ((mask & d) == 0 || !SeekCurrRegion(start, dir)) continue;
+    CFuncRoot2V* half[3] = {nullptr, nullptr, nullptr};  // by mask bit: sdmTrue, sdmFalse
+    for (const StartDirMask d : {sdmTrue, sdmFalse}) {
+      const bool dir = d == sdmTrue;
+      if (!Allows(mask, dir) || !SeekCurrRegion(start, dir)) continue;
       CFuncValue2V* cur = start->Clone();
       CFuncRoot2V* curve = new CFuncRoot2V(dir);
       long steps = 0;
@@ -206,28 +208,28 @@ void CFunc2V::Solve(StartValues& sv, CFuncRoot2V** curves) {
     }
 
     if (separate) {
-      if (half[1] != nullptr) AddRoot(half[1], curves);
-      if (half[2] != nullptr) AddRoot(half[2], curves);
-    } else if (half[1] != nullptr && half[2] != nullptr) {
+      if (half[sdmTrue] != nullptr) AddRoot(half[sdmTrue], curves);
+      if (half[sdmFalse] != nullptr) AddRoot(half[sdmFalse], curves);
+    } else if (half[sdmTrue] != nullptr && half[sdmFalse] != nullptr) {
       // Join: the samples of the false half, first to last, each inserted
       // directly after the true half's tail, so that the joined ring runs
       // from the false half's end back through S, then along the true half.
-      CFuncValue2V* s = half[2]->m_tail->m_next;
-      half[2]->m_tail->m_next = nullptr;
-      half[2]->m_tail = nullptr;
-      CFuncValue2V* const tail = half[1]->m_tail;
+      CFuncValue2V* s = half[sdmFalse]->m_tail->m_next;
+      half[sdmFalse]->m_tail->m_next = nullptr;
+      half[sdmFalse]->m_tail = nullptr;
+      CFuncValue2V* const tail = half[sdmTrue]->m_tail;
       while (s != nullptr) {
         CFuncValue2V* following = s->m_next;
         s->m_next = tail->m_next;
         tail->m_next = s;
         s = following;
       }
-      delete half[2];
-      AddRoot(half[1], curves);
-    } else if (half[1] != nullptr) {
-      AddRoot(half[1], curves);
-    } else if (half[2] != nullptr) {
-      AddRoot(half[2], curves);
+      delete half[sdmFalse];
+      AddRoot(half[sdmTrue], curves);
+    } else if (half[sdmTrue] != nullptr) {
+      AddRoot(half[sdmTrue], curves);
+    } else if (half[sdmFalse] != nullptr) {
+      AddRoot(half[sdmFalse], curves);
     }
     DisposeVal(start);
     start = GetStartVal(sv, mask, separate);

@@ -4,14 +4,13 @@
 
 #include "common/constants.h"
 #include "common/near_equal.h"
+#include "func2v/flags.h"
 #include "func2v/tolerance.h"
 #include "orv/func2v.h"
 
 namespace orv {
 
 namespace {
-
-bool Allows(int mask, bool dir) { return (mask & (dir ? 1 : 2)) != 0; }
 
 // side(q, P) = (q - P) . d for the station line through P along the normal
 // n = (d.y, -d.x): positive when q lies ahead of the line.
@@ -91,13 +90,13 @@ bool CFunc2V::CalcDUV(CFuncValue2V* val, double& du, double& dv) {
     du = -fu * f / g2;
     dv = -fv * f / g2;
   }
-  if ((m_calcFlags & 1u) != 0) {
-    // With flags 1 every point goes onto the target's station; with flags 3
-    // only one that overshoots it.
-    if (m_calcFlags == 1u || Side(u + du, v + dv, m_targetPos, m_normal) > 0.0)
+  if ((m_calcFlags & slTarget) != 0) {
+    // With slTarget alone every point goes onto the target's station; with
+    // slBoth only one that overshoots it.
+    if (m_calcFlags == slTarget || Side(u + du, v + dv, m_targetPos, m_normal) > 0.0)
       OntoStation(u, v, fu, fv, m_targetPos, m_normal, du, dv);
   }
-  if ((m_calcFlags & 2u) != 0) {
+  if ((m_calcFlags & slHalfStep) != 0) {
     // A point that falls back behind the half-step station is pushed onto it,
     // so that the corrector cannot slide back towards the start of the step.
     if (Side(u + du, v + dv, m_halfPos, m_normal) < 0.0)
@@ -121,7 +120,7 @@ bool CFunc2V::CalcDUV(CFuncValue2V* val, double& du, double& dv) {
 CFuncValue2V* CFunc2V::Iterative(CFuncValue2V* cur, double u, double v, bool retry) {
   const double h = m_posTol * 0.5;
   const double zero = constants::kAbsoluteZero;
-  if ((m_calcFlags & 2u) != 0) {
+  if ((m_calcFlags & slHalfStep) != 0) {
     m_halfPos.x = (u + cur->m_u) * 0.5;
     m_halfPos.y = (v + cur->m_v) * 0.5;
   }

@@ -1,6 +1,7 @@
 // Start samples and targets: which samples a step aims at, and the
 // bookkeeping of the start lists when a curve reaches one.
 #include "common/constants.h"
+#include "func2v/flags.h"
 #include "orv/func2v.h"
 
 namespace orv {
@@ -84,12 +85,12 @@ void CFunc2V::BuildValsCalcPos(CFuncValue2V* cur, CFuncValue2V* vals, StartValue
   CFuncValue2V* prev = nullptr;
   for (CFuncValue2V* s = vals; s != nullptr; prev = s, s = s->m_next) {
     if (BuildCalcPos(cur, s, dirVec, dir, best)) {
-      PushTarget(targets, 1, type, prev, s);
+      PushTarget(targets, kTargetStart, type, prev, s);
     } else if (type == svtCritical) {
       CFuncValue2V* a = AdjustCriticalVal(cur, s, dirVec, dir);
       if (a == nullptr) continue;
       if (BuildCalcPos(cur, a, dirVec, dir, best))
-        PushTarget(targets, 3, svtCritical, nullptr, a);
+        PushTarget(targets, kTargetProposed, svtCritical, nullptr, a);
       else
         DisposeVal(a);
     }
@@ -113,7 +114,7 @@ void CFunc2V::BuildRootsCalcPos(CFuncValue2V* cur, CFuncRoot2V* curve, CFuncRoot
   if (curve->m_tail != nullptr) {
     CFuncValue2V* first = curve->m_tail->m_next;
     if (BuildCalcPos(cur, first, dirVec, dir, best))
-      PushTarget(targets, 2, svtCritical, nullptr, first);
+      PushTarget(targets, kTargetCurveEnd, svtCritical, nullptr, first);
   }
   if (found == nullptr) return;
   CFuncRoot2V* c = found;
@@ -122,9 +123,9 @@ void CFunc2V::BuildRootsCalcPos(CFuncValue2V* cur, CFuncRoot2V* curve, CFuncRoot
       CFuncValue2V* last = c->m_tail;
       CFuncValue2V* first = last->m_next;
       if (BuildCalcPos(cur, last, dirVec, dir, best))
-        PushTarget(targets, 2, svtCritical, nullptr, last);
+        PushTarget(targets, kTargetCurveEnd, svtCritical, nullptr, last);
       if (BuildCalcPos(cur, first, dirVec, dir, best))
-        PushTarget(targets, 2, svtCritical, nullptr, first);
+        PushTarget(targets, kTargetCurveEnd, svtCritical, nullptr, first);
     }
     c = c->m_next;
   } while (c != found && c != nullptr);
@@ -169,11 +170,11 @@ void CFunc2V::SeekTargetVal(CFuncValue2V* val, StartValues& sv, TargetVal* targe
                             bool& stop) {
   for (TargetVal* t = targets; t != nullptr; t = t->m_next) {
     if (!stop && SameVal(val, t->m_val, m_posTol)) {
-      if (t->m_kind != 1) {
+      if (t->m_kind != kTargetStart) {
         stop = true;
         continue;
       }
-    } else if (!(stop && t->m_kind == 1 && SameVal(val, t->m_val, m_posTol))) {
+    } else if (!(stop && t->m_kind == kTargetStart && SameVal(val, t->m_val, m_posTol))) {
       continue;
     }
     if (SeekStartVals(sv, t->m_type, t->m_prev, dir)) stop = true;
@@ -183,7 +184,7 @@ void CFunc2V::SeekTargetVal(CFuncValue2V* val, StartValues& sv, TargetVal* targe
 
 CFuncValue2V* CFunc2V::GetStartVal(StartValues& sv, int& mask, bool& separate) {
   CFuncValue2V* s = nullptr;
-  mask = 3;
+  mask = sdmBoth;
   separate = true;
   if (sv.m_bothSeparate != nullptr) {
     s = sv.m_bothSeparate;
@@ -191,11 +192,11 @@ CFuncValue2V* CFunc2V::GetStartVal(StartValues& sv, int& mask, bool& separate) {
   } else if (sv.m_trueOnly != nullptr) {
     s = sv.m_trueOnly;
     sv.m_trueOnly = s->m_next;
-    mask = 1;
+    mask = sdmTrue;
   } else if (sv.m_falseOnly != nullptr) {
     s = sv.m_falseOnly;
     sv.m_falseOnly = s->m_next;
-    mask = 2;
+    mask = sdmFalse;
   } else if (sv.m_bothJoined != nullptr) {
     s = sv.m_bothJoined;
     sv.m_bothJoined = s->m_next;
