@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/constants.h"
+#include "common/tolerance.h"
 
 namespace orv {
 
@@ -21,7 +22,7 @@ inline bool NearEqual(double x, double y, double t) {
     t = rel > constants::kAbsoluteZero ? rel : constants::kAbsoluteZero;
   }
   const double d = x - y;
-  return t >= d && d >= -t;
+  return Within(d, t);
 }
 
 }  // namespace orv

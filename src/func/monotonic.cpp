@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/constants.h"
+#include "common/tolerance.h"
 #include "linalg/inverse4x4.h"
 #include "orv/func.h"
 #include "orv/linalg.h"
@@ -13,8 +14,6 @@ namespace orv {
 namespace {
 
 constexpr double kZero = constants::kAbsoluteZero;
-
-inline bool Within(double u, double t) { return t >= u && u >= -t; }
 
 // Real cube root through pow, odd in y.
 inline double CubeRoot(double y) {

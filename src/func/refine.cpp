@@ -4,6 +4,7 @@
 
 #include "common/constants.h"
 #include "common/near_equal.h"
+#include "common/tolerance.h"
 #include "func/taylor_reach.h"
 #include "orv/func.h"
 
@@ -15,9 +16,6 @@ constexpr double kZero = constants::kAbsoluteZero;
 
 // Newton steps allowed per bracket before CalcRoot/CalcExtreme bisect.
 constexpr int kMaxNewtonSteps = 1000;
-
-// |u| <= t written so that a NaN u (or t) is never within tolerance.
-inline bool Within(double u, double t) { return t >= u && u >= -t; }
 
 // The larger of p and q; q wins ties and comparisons with a NaN.
 inline double Larger(double p, double q) { return p > q ? p : q; }
@@ -204,7 +202,7 @@ bool CFunc::NoRoot(CFuncValue* a, CFuncValue* b) {
   // False exactly when u and v lie on the same side outside the open band.
   auto reach = [t](double u, double v) { return (t > u && v > -t) || (u > -t && t > v); };
 
-  if (m_xTol >= h && h >= -m_xTol) return true;  // too short to hold a root
+  if (Within(h, m_xTol)) return true;  // too short to hold a root
 
   const double fa = a->m_f, dfa = a->m_df, ddfa = a->m_ddf;
   const double fb = b->m_f, dfb = b->m_df, ddfb = b->m_ddf;

@@ -3,6 +3,7 @@
 
 #include "common/constants.h"
 #include "common/near_equal.h"
+#include "common/tolerance.h"
 #include "func/taylor_reach.h"
 #include "orv/func.h"
 
@@ -11,8 +12,6 @@ namespace orv {
 namespace {
 
 constexpr double kZero = constants::kAbsoluteZero;
-
-inline bool Within(double u, double t) { return t >= u && u >= -t; }
 
 inline bool IsPoint(const CFuncRoot* n) { return n->m_lower == n->m_upper; }
 

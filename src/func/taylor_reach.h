@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "common/constants.h"
+#include "common/tolerance.h"
 
 namespace orv {
 namespace func_detail {
@@ -15,7 +16,7 @@ namespace func_detail {
 // says nothing about how far f stays where it is.
 inline bool FlatSample(double df, double ddf) {
   const double z = constants::kAbsoluteZero;
-  return z >= ddf && ddf >= -z && z >= df && df >= -z;
+  return Within(ddf, z) && Within(df, z);
 }
 
 // The positive step s at which the model df * s + ddf * s^2 / 2 has moved by
@@ -25,8 +26,8 @@ inline bool FlatSample(double df, double ddf) {
 // df is the slope in the direction of travel.
 inline double TaylorReach(double df, double ddf, double w) {
   const double z = constants::kAbsoluteZero;
-  const bool flatCurvature = z >= ddf && ddf >= -z;
-  if (flatCurvature && z >= df && df >= -z) return std::numeric_limits<double>::infinity();
+  const bool flatCurvature = Within(ddf, z);
+  if (flatCurvature && Within(df, z)) return std::numeric_limits<double>::infinity();
   if (flatCurvature) return w / std::fabs(df);
   if (ddf > 0) return (std::sqrt(df * df + 2 * ddf * w) - df) / ddf;
   return (-std::sqrt(df * df - 2 * ddf * w) - df) / ddf;

@@ -4,6 +4,7 @@
 
 #include "common/constants.h"
 #include "common/near_equal.h"
+#include "common/tolerance.h"
 #include "func2v/flags.h"
 #include "func2v/tolerance.h"
 #include "orv/func2v.h"

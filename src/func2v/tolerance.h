@@ -3,10 +3,9 @@
 
 #include <cmath>
 
-namespace orv {
+#include "common/tolerance.h"
 
-// |x| <= t, written so that a NaN is never within tolerance.
-inline bool Within(double x, double t) { return t >= x && x >= -t; }
+namespace orv {
 
 // Whether a displacement (du, dv) that a loop keeps halving is done with: both
 // components within t, or either not finite. Halving NaN or infinity never
