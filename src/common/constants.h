@@ -26,6 +26,26 @@ constexpr double kOneThird = 0.3333333333333333;
 // clipping treats a chord as degenerate.
 constexpr double kEpsilon = 2.220446049250313e-16;
 
+// ---- univariate function solver ----
+
+// Newton steps allowed per bracket before the root and extreme iterations
+// bisect: a bound far beyond what a converging iteration takes, so it only
+// ends an iteration that keeps cycling inside its bracket.
+constexpr int kNewtonStepsPerBracket = 1000;
+
+// The steps of the constant-zero test and of the search for the edge of a
+// zero stretch over a piece of length L: no shorter than L /
+// kZeroBandDivisions (at most that many samples prove a stretch) and no
+// longer than L / kZeroBandStepDivisor (the Taylor model of a sample is not
+// trusted farther, however flat it is).
+constexpr int kZeroBandDivisions = 100;
+constexpr int kZeroBandStepDivisor = 10;
+
+// The root-free test rejects an end whose curvature reaches this many times
+// that of the cubic Hermite interpolant of the end values and slopes: the
+// cubic then misses a turn that may hold roots.
+constexpr int kNoRootCurvatureFactor = 10;
+
 // ---- Bernstein clipping ----
 
 // A split value of at most 4 n 2^-52 max|c| (1 + 2|x|/w), c the control values

@@ -14,9 +14,6 @@ namespace {
 
 constexpr double kZero = constants::kAbsoluteZero;
 
-// Newton steps allowed per bracket before CalcRoot/CalcExtreme bisect.
-constexpr int kMaxNewtonSteps = 1000;
-
 // The larger of p and q; q wins ties and comparisons with a NaN.
 inline double Larger(double p, double q) { return p > q ? p : q; }
 
@@ -102,7 +99,7 @@ CFuncValue* Refine(CFunc& s, CFuncValue* a, CFuncValue* b, const Target& t, doub
         ReleaseBracket(s, lo, hi, a, b);
         return nullptr;
       }
-      if (++steps >= kMaxNewtonSteps) break;
+      if (++steps >= constants::kNewtonStepsPerBracket) break;
     }
     if (stalled && Within(c->*t.q, t.tol)) break;  // stalled inside the band
 
@@ -193,7 +190,7 @@ bool CFunc::ConstantZero(CFuncValue* a, CFuncValue* b, int divisions, double max
 }
 
 bool CFunc::ConstantZero(CFuncValue* a, CFuncValue* b) {
-  return ConstantZero(a, b, 100, (b->m_x - a->m_x) / 10);
+  return ConstantZero(a, b, constants::kZeroBandDivisions, (b->m_x - a->m_x) / constants::kZeroBandStepDivisor);
 }
 
 bool CFunc::NoRoot(CFuncValue* a, CFuncValue* b) {
@@ -218,8 +215,8 @@ bool CFunc::NoRoot(CFuncValue* a, CFuncValue* b) {
   // curvature reaches ten times that may hide a turn the cubic does not see.
   const double d = (fb - fa) * 6 - (dfb + dfa) * h * 3;
   const double e = (dfb - dfa) * h;
-  if (std::fabs(ddfa) >= std::fabs(e + d) / h2 * 10) return false;
-  return std::fabs(ddfb) < std::fabs(e - d) / h2 * 10;
+  if (std::fabs(ddfa) >= std::fabs(e + d) / h2 * constants::kNoRootCurvatureFactor) return false;
+  return std::fabs(ddfb) < std::fabs(e - d) / h2 * constants::kNoRootCurvatureFactor;
 }
 
 CFuncValue* CFunc::CalcRoot(CFuncValue* a, CFuncValue* b) {

@@ -91,8 +91,8 @@ CFuncValue* ExtendEnd(CFunc& s, CFuncValue* z, CFuncValue* bound, int dir, doubl
   if (!(length > 0) || NearEqual(z->m_x, bound->m_x, xTol)) return nullptr;
   const double w = 2 * fTol;
   if (xTol >= TaylorReach(z->m_df * dir, z->m_ddf, w)) return nullptr;
-  const double minStep = Larger(xTol, length / 100);
-  const double maxStep = Larger(minStep, length / 10);
+  const double minStep = Larger(xTol, length / constants::kZeroBandDivisions);
+  const double maxStep = Larger(minStep, length / constants::kZeroBandStepDivisor);
   CFuncValue* lo = dir < 0 ? bound : z;  // the bracket named to CalcValue
   CFuncValue* hi = dir < 0 ? z : bound;
 
@@ -410,9 +410,10 @@ void CFunc::PerfectRoots(CFuncValue* a, CFuncValue* b, CFuncRoot** list) {
     // direction do not suffice: the search may have dropped the roots
     // between them (a piece it could not decide), and a crossing's slope
     // carries f out of the band within about m_fTol / |f'|.
-    const bool bridge = (Within(p->m_df, m_dfTol) || Within(q->m_df, m_dfTol)) &&
-                        ConstantZero(p, q, 100, (q->m_x - p->m_x) / 10) &&
-                        !NearEqual(p->m_x, q->m_x, m_xTol);
+    const bool bridge =
+        (Within(p->m_df, m_dfTol) || Within(q->m_df, m_dfTol)) &&
+        ConstantZero(p, q, constants::kZeroBandDivisions, (q->m_x - p->m_x) / constants::kZeroBandStepDivisor) &&
+        !NearEqual(p->m_x, q->m_x, m_xTol);
     if (bridge) {
       CFuncRoot* node = new CFuncRoot(p->Clone(), q->Clone());
       c->m_next = node;
