@@ -209,6 +209,36 @@ bool JoinStretches(CFunc& s, CFuncValue* a, CFuncValue* b, CFuncRoot** list, dou
   return !aborted;
 }
 
+// The members of CFunc that the helper below calls are protected. Pointers
+// to them can be formed in a class derived from CFunc, and a call through
+// such a pointer works on any solver; this class exists only to form them
+// and is never made.
+struct Recursion : CFunc {
+  static constexpr void (CFunc::*kNewInterval)(CFuncValue*, CFuncValue*, CFuncRoot**) = &Recursion::NewRoot;
+};
+
+// The entry test of the three recursive members on the piece [a, b] with the
+// budget depth: false, and the member returns at once, after an abort, when
+// the budget is spent, on a piece no longer than xTol, or when ConstantZero
+// proves the piece to lie in the band (or aborts); otherwise the member goes
+// on with depth - 1 for its calls.
+//
+// A piece that ConstantZero proves to lie in the band is recorded as one
+// zero interval and not split further: splitting it would only find exact
+// zeros at every split point, and cost some ten evaluations per piece at
+// every level, 2^depth pieces in all. ConstantZero answers without
+// evaluation unless both ends lie in the band and the model of the first
+// reaches past its first step.
+bool Enter(CFunc& s, CFuncValue* a, CFuncValue* b, int depth, double xTol, CFuncRoot** list) {
+  if (s.Aborted()) return false;
+  if (depth < 1 || NearEqual(a->m_x, b->m_x, xTol)) return false;  // no budget left for the calls
+  if (s.ConstantZero(a, b)) {
+    (s.*Recursion::kNewInterval)(a, b, list);
+    return false;
+  }
+  return !s.Aborted();
+}
+
 }  // namespace
 
 void CFunc::Solve(CFuncValue* a, CFuncValue* b, int depth, CFuncRoot** list) {
@@ -255,28 +285,9 @@ void CFunc::Solve(CFuncValue* a, CFuncValue* b, int depth, CFuncRoot** list) {
     m_abort = saAborted;
 }
 
-// Shared entry guard of the three recursive members: returns from the member
-// after an abort, when the budget is spent, or on a piece no longer than the
-// abscissa tolerance; otherwise defines d, the budget left for its calls.
-//
-// A piece that ConstantZero proves to lie in the band is recorded as one
-// zero interval and not split further: splitting it would only find exact
-// zeros at every split point, and cost some ten evaluations per piece at
-// every level, 2^depth pieces in all. ConstantZero answers without
-// evaluation unless both ends lie in the band and the model of the first
-// reaches past its first step.
-#define ORV_ENTRY_GUARD()                                                       \
-  if (m_abort != saNone) return;                                                \
-  const int d = depth - 1;                                                      \
-  if (d < 0 || NearEqual(a->m_x, b->m_x, m_xTol)) return;                       \
-  if (ConstantZero(a, b)) {                                                     \
-    NewRoot(a, b, list);                                                        \
-    return;                                                                     \
-  }                                                                             \
-  if (m_abort != saNone) return
-
 void CFunc::SolveRoot(CFuncValue* a, CFuncValue* b, int depth, CFuncRoot** list) {
-  ORV_ENTRY_GUARD();
+  if (!Enter(*this, a, b, depth, m_xTol, list)) return;
+  const int d = depth - 1;
   CFuncValue* r = CalcRoot(a, b);
   if (!r) {
     m_abort = saAborted;
@@ -298,7 +309,8 @@ void CFunc::SolveRoot(CFuncValue* a, CFuncValue* b, int depth, CFuncRoot** list)
 }
 
 void CFunc::SolveExtreme(CFuncValue* a, CFuncValue* b, int depth, CFuncRoot** list) {
-  ORV_ENTRY_GUARD();
+  if (!Enter(*this, a, b, depth, m_xTol, list)) return;
+  const int d = depth - 1;
   CFuncValue* e = CalcExtreme(a, b);
   if (!e) {
     m_abort = saAborted;
@@ -321,7 +333,8 @@ void CFunc::SolveExtreme(CFuncValue* a, CFuncValue* b, int depth, CFuncRoot** li
 }
 
 void CFunc::SolveMonotonic(CFuncValue* a, CFuncValue* b, int depth, CFuncRoot** list) {
-  ORV_ENTRY_GUARD();
+  if (!Enter(*this, a, b, depth, m_xTol, list)) return;
+  const int d = depth - 1;
   MonotonicType type = mtSplit;
   CFuncValue* m = CalcMonotonic(a, b, type);
   if (!m) return;  // settled (or aborted, as CalcMonotonic recorded)
@@ -380,8 +393,6 @@ void CFunc::SolveMonotonic(CFuncValue* a, CFuncValue* b, int depth, CFuncRoot** 
   }
   DisposeVal(m);
 }
-
-#undef ORV_ENTRY_GUARD
 
 void CFunc::PerfectRoots(CFuncValue* a, CFuncValue* b, CFuncRoot** list) {
   if (!*list) return;
