@@ -209,11 +209,14 @@ bool JoinStretches(CFunc& s, CFuncValue* a, CFuncValue* b, CFuncRoot** list, dou
   return !aborted;
 }
 
-// The members of CFunc that the helper below calls are protected. Pointers
-// to them can be formed in a class derived from CFunc, and a call through
-// such a pointer works on any solver; this class exists only to form them
-// and is never made.
+// The recursion steps of CFunc that the two helpers below call are
+// protected. Pointers to them can be formed in a class derived from CFunc,
+// and a call through such a pointer works on any solver; this class exists
+// only to form them and is never made.
 struct Recursion : CFunc {
+  using Step = void (CFunc::*)(CFuncValue*, CFuncValue*, int, CFuncRoot**);
+  static constexpr Step kSolveExtreme = &Recursion::SolveExtreme;
+  static constexpr Step kSolveMonotonic = &Recursion::SolveMonotonic;
   static constexpr void (CFunc::*kNewInterval)(CFuncValue*, CFuncValue*, CFuncRoot**) = &Recursion::NewRoot;
 };
 
@@ -237,6 +240,19 @@ bool Enter(CFunc& s, CFuncValue* a, CFuncValue* b, int depth, double xTol, CFunc
     return false;
   }
   return !s.Aborted();
+}
+
+// Searches [lo, hi], the side between end (lo or hi: an end of the piece
+// being split) and m (the other: the sample the piece was split at), with
+// the budget d. When f' changes sign from end to m and end is not an extreme
+// already, an extreme between them may hide a pair of further roots: the
+// side is searched for it; otherwise the side is searched as monotonic.
+void SolveSide(CFunc& s, CFuncValue* lo, CFuncValue* hi, const CFuncValue* end, int d, CFuncRoot** list) {
+  const CFuncValue* m = end == lo ? hi : lo;
+  if (!end->m_isExtreme && 0 > m->m_df * end->m_df)
+    (s.*Recursion::kSolveExtreme)(lo, hi, d, list);
+  else
+    (s.*Recursion::kSolveMonotonic)(lo, hi, d, list);
 }
 
 }  // namespace
@@ -296,15 +312,9 @@ void CFunc::SolveRoot(CFuncValue* a, CFuncValue* b, int depth, CFuncRoot** list)
   r->m_isRoot = true;
   // Slope splits on both sides: an extreme between an end and the root may
   // hide a pair of further roots.
-  if (!a->m_isExtreme && 0 > r->m_df * a->m_df)
-    SolveExtreme(a, r, d, list);
-  else
-    SolveMonotonic(a, r, d, list);
+  SolveSide(*this, a, r, a, d, list);
   NewRoot(r, list);
-  if (!b->m_isExtreme && 0 > r->m_df * b->m_df)
-    SolveExtreme(r, b, d, list);
-  else
-    SolveMonotonic(r, b, d, list);
+  SolveSide(*this, r, b, b, d, list);
   DisposeVal(r);
 }
 
@@ -341,15 +351,9 @@ void CFunc::SolveMonotonic(CFuncValue* a, CFuncValue* b, int depth, CFuncRoot** 
   switch (type) {
     case mtRoot:
       m->m_isRoot = true;
-      if (!a->m_isExtreme && 0 > m->m_df * a->m_df)
-        SolveExtreme(a, m, d, list);
-      else
-        SolveMonotonic(a, m, d, list);
+      SolveSide(*this, a, m, a, d, list);
       NewRoot(m, list);
-      if (!b->m_isExtreme && 0 > m->m_df * b->m_df)
-        SolveExtreme(m, b, d, list);
-      else
-        SolveMonotonic(m, b, d, list);
+      SolveSide(*this, m, b, b, d, list);
       break;
     case mtSplit:
       m->m_isRoot = Within(m->m_f, kZero);
@@ -373,22 +377,14 @@ void CFunc::SolveMonotonic(CFuncValue* a, CFuncValue* b, int depth, CFuncRoot** 
       break;
     case mtSignChange:
     default:
-      if (a->m_isRoot) {
-        if (!a->m_isExtreme && 0 > m->m_df * a->m_df)
-          SolveExtreme(a, m, d, list);
-        else
-          SolveMonotonic(a, m, d, list);
-      } else {
+      if (a->m_isRoot)
+        SolveSide(*this, a, m, a, d, list);
+      else
         SolveRoot(a, m, d, list);
-      }
-      if (b->m_isRoot) {
-        if (!b->m_isExtreme && 0 > m->m_df * b->m_df)
-          SolveExtreme(m, b, d, list);
-        else
-          SolveMonotonic(m, b, d, list);
-      } else {
+      if (b->m_isRoot)
+        SolveSide(*this, m, b, b, d, list);
+      else
         SolveRoot(m, b, d, list);
-      }
       break;
   }
   DisposeVal(m);
