@@ -103,7 +103,7 @@ constexpr double kFloatMinNormalOverEpsilon = 5.293955920339377e-23;
 constexpr double kShiftRotation = 1.6406094968746698;
 
 // 2 pi, rounded once: the offset between the three angles of the
-// trigonometric cubic solution.
+// trigonometric cubic solution (of the closed-form and the quartic solvers).
 constexpr double kCubicTwoPi = 6.283185307179586;
 
 // ---- curve tracer ----
@@ -156,7 +156,9 @@ constexpr double kTraceMaxSteps = 1e7;
 // cosine argument has drifted below -1 by rounding.
 constexpr double kPi = 3.141592653589793;
 
-// sqrt(3), rounded once: the two outer roots of the trigonometric cubic branch.
+// sqrt(3), rounded once (the double std::sqrt(3.0) gives, as it is correctly
+// rounded): the two outer roots of the trigonometric cubic branch, and the
+// imaginary part sqrt(3) / 2 (A - B) of the complex pair of Cardano's form.
 constexpr double kSqrt3 = 1.7320508075688772;
 
 }  // namespace constants
