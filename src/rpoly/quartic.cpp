@@ -1,6 +1,8 @@
 // The quartic solver: Jenkins-Traub for a true quartic, closed forms below.
+#include <cfloat>
 #include <cmath>
 
+#include "common/closed_form_checks.h"
 #include "common/constants.h"
 #include "orv/rpoly.h"
 #include "rpoly/jenkins_traub.h"
@@ -8,8 +10,82 @@
 
 namespace orv {
 
+namespace {
+
+// Bisection halvings allowed on a bracket of a real root found by a sign
+// change: enough to reach adjacent doubles from any finite bracket.
+constexpr int kBracketSteps = 2200;
+
+// Doublings of the search window around a complex pair's real part.
+constexpr int kWindowDoublings = 24;
+
+// A root of p in [lo, hi] where p^(lo) and p^(hi) have opposite, decided signs
+// (slo is the sign at lo): bisection on decided signs until a midpoint's value
+// lies within its rounding bound (that point is then as good a root as the
+// coefficients allow) or no double is left between the ends.
+double BracketedRoot(const double* p, int n, double lo, double hi, double slo) {
+  for (int i = 0; i < kBracketSteps; ++i) {
+    const double mid = lo + (hi - lo) * 0.5;
+    if (!(mid > lo && mid < hi)) break;
+    double bound;
+    const double v = closed::Horner(p, n, mid, &bound);
+    if (std::fabs(v) <= bound) return mid;
+    if ((v < 0.0) == (slo < 0.0)) {
+      lo = mid;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo + (hi - lo) * 0.5;
+}
+
+// Sign of p^(x) when it is decided (beyond the rounding bound), else 0.
+double DecidedSign(const double* p, int n, double x) {
+  double bound;
+  const double v = closed::Horner(p, n, x, &bound);
+  if (!(std::fabs(v) > bound)) return 0.0;
+  return v < 0.0 ? -1.0 : 1.0;
+}
+
+// For a complex pair re +- i im of p (im > 0) whose nearest other zero lies
+// `room` away: looks for decided signs of p opposite to its decided sign at
+// re on both sides, in windows re -+ w with w doubling from im up to room / 2.
+// When both are found, p has a real root on each side of re: the pair is in
+// truth two real roots, written to r[0] < r[1], and the result is true.
+bool RealPairNearAxis(const double* p, int n, double re, double im, double room, double* r) {
+  const double s0 = DecidedSign(p, n, re);
+  if (s0 == 0.0) return false;  // p cannot tell: the pair stays as found
+  double left = 0.0, right = 0.0;
+  double w = im;
+  for (int k = 0; k < kWindowDoublings && w < room * 0.5 && (left == 0.0 || right == 0.0); ++k, w += w) {
+    if (left == 0.0 && DecidedSign(p, n, re - w) == -s0) left = re - w;
+    if (right == 0.0 && DecidedSign(p, n, re + w) == -s0) right = re + w;
+  }
+  if (left == 0.0 || right == 0.0) return false;
+  r[0] = BracketedRoot(p, n, left, re, -s0);
+  r[1] = BracketedRoot(p, n, re, right, s0);
+  return true;
+}
+
+}  // namespace
+
 int QuadraticRealRoots(double a, double b, double c, double* roots) {
-  const double disc = b * b - (a * 4.0) * c;
+  const double bb = b * b;
+  const double ac4 = (a * 4.0) * c;
+  const double disc = bb - ac4;
+  // b = 0 takes sqrt(-c / a), which needs c / a in the normal range.
+  const double ca = std::fabs(c / a);
+  if (!(closed::DiscriminantIsSafe(b, c, bb, ac4, disc) &&
+        (b != 0.0 || c == 0.0 || (ca >= DBL_MIN && ca <= DBL_MAX))) &&
+      std::isfinite(a) && std::isfinite(b) && std::isfinite(c)) {
+    // b^2 or 4ac overflows or underflows: the discriminant scaled by a power of two.
+    double big, small;
+    const int kind = closed::ScaledQuadratic(a, b, c, &big, &small);
+    if (kind == 0) return 0;
+    roots[0] = big < small ? big : small;
+    roots[1] = big < small ? small : big;
+    return 2;
+  }
   if (disc > 0.0) {
     if (b == 0.0) {
       // Exactly symmetric roots +-sqrt(-c / a).
@@ -67,44 +143,66 @@ int CubicRealRoots(double a, double b, double c, double d, double* roots) {
 
   // Exact comparisons: the triple and double roots are recognised only when
   // the invariants vanish or match exactly, which holds for exactly
-  // representable data such as integer coefficients.
+  // representable data such as integer coefficients (and, by rounding, for
+  // some data that has no multiple root: the check below catches those).
+  const double sigma = r >= 0.0 ? 1.0 : -1.0;
+  closed::CubicRoots z;
+  z.re = z.im = 0.0;
   if (r == 0.0 && q == 0.0) {
-    roots[0] = alpha / (-3.0);
-    roots[1] = roots[0];
-    roots[2] = roots[0];
-    return 3;
-  }
-  // R^2 = Q^3 multiplied through by 54^2 * 9^3, so that both sides are
-  // products of the numerators and stay exact for integer data.
-  if ((r54 * 729.0) * r54 == ((q9 * 2916.0) * q9) * q9) {
+    z.nreal = 3;
+    z.r[0] = alpha / (-3.0);
+    z.r[1] = z.r[0];
+    z.r[2] = z.r[0];
+  } else if ((r54 * 729.0) * r54 == ((q9 * 2916.0) * q9) * q9) {
+    // R^2 = Q^3 multiplied through by 54^2 * 9^3, so that both sides are
+    // products of the numerators and stay exact for integer data.
     const double s = std::sqrt(q);
     const double w = alpha / 3.0;
+    z.nreal = 3;
     if (r > 0.0) {
-      roots[0] = -2.0 * s - w;
-      roots[1] = s - w;
-      roots[2] = s - w;
+      z.r[0] = -2.0 * s - w;
+      z.r[1] = s - w;
+      z.r[2] = s - w;
     } else {
-      roots[0] = -s - w;
-      roots[1] = -s - w;
-      roots[2] = 2.0 * s - w;
+      z.r[0] = -s - w;
+      z.r[1] = -s - w;
+      z.r[2] = 2.0 * s - w;
     }
-    return 3;
-  }
-  const double sigma = r >= 0.0 ? 1.0 : -1.0;
-  if (q3 > r2) {
+  } else if (q3 > r2) {
     // Three distinct real roots, by the trigonometric form.
     const double theta = std::acos(sigma * std::sqrt(r2 / q3));
     const double m = -2.0 * std::sqrt(q);
     const double w = alpha / 3.0;
-    roots[0] = std::cos(theta / 3.0) * m - w;
-    roots[1] = std::cos((theta + constants::kCubicTwoPi) / 3.0) * m - w;
-    roots[2] = std::cos((theta - constants::kCubicTwoPi) / 3.0) * m - w;
-    return 3;
+    z.nreal = 3;
+    z.r[0] = std::cos(theta / 3.0) * m - w;
+    z.r[1] = std::cos((theta + constants::kCubicTwoPi) / 3.0) * m - w;
+    z.r[2] = std::cos((theta - constants::kCubicTwoPi) / 3.0) * m - w;
+  } else {
+    // One real root, by cube roots (Cardano); the pair is formed only for
+    // the check below.
+    const double big = -sigma * std::pow(std::sqrt(r2 - q3) + std::fabs(r), constants::kOneThird);
+    z.nreal = 1;
+    z.r[0] = (q / big + big) - alpha / 3.0;
+    z.r[1] = z.r[2] = 0.0;
+    z.re = (q / big + big) * -0.5 - alpha / 3.0;
+    z.im = closed::kHalfSqrtThree * (big - q / big);
   }
-  // One real root, by cube roots (Cardano).
-  const double big = -sigma * std::pow(std::sqrt(r2 - q3) + std::fabs(r), constants::kOneThird);
-  roots[0] = (q / big + big) - alpha / 3.0;
-  return 1;
+  // Cancellation in q3 - r2 or in the cosine form can make roots wrong, or
+  // three real roots look like one: such roots fail the residual check, and
+  // the refinement from the formula's largest real root replaces them when
+  // it checks out better.
+  const double coeffs[4] = {a, b, c, d};
+  const double score = closed::CubicScore(coeffs, z);
+  if (!(score <= 1.0) && std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d)) {
+    double seed = z.r[0];
+    if (z.nreal == 3)
+      for (int i = 1; i < 3; ++i)
+        if (!(std::fabs(z.r[i]) <= std::fabs(seed))) seed = z.r[i];
+    closed::CubicRoots refined;
+    if (closed::RefineCubic(coeffs, seed, &refined) && closed::CubicScore(coeffs, refined) < score) z = refined;
+  }
+  for (int i = 0; i < z.nreal; ++i) roots[i] = z.r[i];
+  return z.nreal;
 }
 
 int solveQuartic(double a, double b, double c, double d, double e, double, double* roots) {
@@ -114,10 +212,43 @@ int solveQuartic(double a, double b, double c, double d, double e, double, doubl
   double rootRe[4];
   double rootIm[4];
   if (!JenkinsTraubSolve(coefficients, 4, rootRe, rootIm, nullptr)) return -1;
+  const bool finite = std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d) &&
+                      std::isfinite(e);
   int count = 0;
+  bool paired[4] = {false, false, false, false};
   for (int j = 0; j < 4; ++j) {
-    // Real zeros carry an exactly zero imaginary part.
-    if (rootIm[j] == 0.0) roots[count++] = rootRe[j];
+    if (paired[j]) continue;
+    if (rootIm[j] == 0.0) {
+      // A real zero of the search is written when it passes the residual
+      // check, after Newton polishing where it does not pass at once. A
+      // complex pair the search took for two close real zeros fails it: p
+      // keeps one sign beyond its rounding bound there.
+      double x = rootRe[j];
+      if (finite && !(closed::ResidualRatio(coefficients, 4, x) <= 1.0)) {
+        x = closed::PolishReal(coefficients, 4, x);
+        if (!(closed::ResidualRatio(coefficients, 4, x) <= 1.0)) continue;
+      }
+      roots[count++] = x;
+      continue;
+    }
+    // A complex pair: its conjugate is the next slot.
+    int k = j + 1;
+    if (k < 4 && rootIm[k] == -rootIm[j]) paired[k] = true;
+    if (!finite) continue;
+    // The search may have split a real pair into a complex one near the
+    // axis: p itself decides that when it has decided signs of both kinds
+    // around the pair's real part.
+    double room = HUGE_VAL;
+    for (int i = 0; i < 4; ++i) {
+      if (i == j || i == k) continue;
+      const double dist = std::hypot(rootRe[i] - rootRe[j], rootIm[i]);
+      if (dist < room) room = dist;
+    }
+    double pair[2];
+    if (RealPairNearAxis(coefficients, 4, rootRe[j], std::fabs(rootIm[j]), room, pair)) {
+      roots[count++] = pair[0];
+      roots[count++] = pair[1];
+    }
   }
   return count;
 }
