@@ -5,6 +5,7 @@
 // has made a root wrong (or the real roots incomplete) the roots are refined
 // on the polynomial itself. The tolerance keeps its meaning: roots it merges
 // into a multiple root are not split again by the check.
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 
@@ -414,16 +415,31 @@ int RefinedCardan(const double* monic, double seed, double tol, double* roots, i
 }
 
 // The residual check of a monic solver's result: the largest residual ratio
-// of its simple roots (multiple ones are the tolerance's decision and are
-// not checked), +inf when two simple roots are equal (the result then
-// claims distinct roots it does not have).
-double SimpleRootScore(const double* monic, int degree, const double* roots, const int* multiplicities, int n) {
+// over its roots, +inf when two roots are equal (the result then claims
+// distinct roots it does not have). A root of multiplicity m also needs
+// p', ..., p^(m-1)/(m-1)! to vanish at it; for a multiple root a value within
+// the tolerance counts as vanishing, which is how the tolerance merges nearly
+// multiple roots, but a merge that no tolerance explains (such as an exactly
+// zero discriminant produced by rounding) fails the check.
+double RootScore(const double* monic, int degree, const double* roots, const int* multiplicities, int n,
+                 double tol) {
   double worst = 0.0;
   for (int i = 0; i < n; ++i) {
-    if (multiplicities[i] != 1) continue;
     for (int j = 0; j < i; ++j)
       if (roots[j] == roots[i]) return HUGE_VAL;
-    const double s = orv::closed::ResidualRatio(monic, degree, roots[i]);
+    const int m = multiplicities[i];
+    double s = orv::closed::ResidualRatio(monic, degree, roots[i]);
+    if (m > 1) {
+      for (int k = 0; k < m && k < degree; ++k) {
+        double bound;
+        const double v = k == 0 ? orv::closed::Horner(monic, degree, roots[i], &bound)
+                                : orv::closed::TaylorCoefficient(monic, degree, k, roots[i], &bound);
+        double r = WithinTolerance(v, tol) ? 0.0 : std::fabs(v) / bound;
+        if (!(r <= DBL_MAX)) r = HUGE_VAL;
+        if (k == 0) s = r;
+        else if (r > s) s = r;
+      }
+    }
     if (!(s <= worst)) worst = s;
   }
   return worst;
@@ -439,7 +455,7 @@ int PolynomialSolversUnivariate::TartagliaCardanSolve(double* coeffs, double* ro
 
   // The formula's simple roots, and, when its roots add up to fewer than
   // three, the complex pair of the quotient by its real root.
-  double score = SimpleRootScore(monic, 3, roots, multiplicities, n);
+  double score = RootScore(monic, 3, roots, multiplicities, n, tolerance);
   int total = 0;
   double seed = roots[0];
   for (int i = 0; i < n; ++i) {
@@ -474,7 +490,7 @@ int PolynomialSolversUnivariate::TartagliaCardanSolve(double* coeffs, double* ro
   if (k == 0) return n;
   int refinedTotal = 0;
   for (int i = 0; i < k; ++i) refinedTotal += m[i];
-  double refinedScore = SimpleRootScore(monic, 3, r, m, k);
+  double refinedScore = RootScore(monic, 3, r, m, k, tolerance);
   if (!(pairScore <= refinedScore)) refinedScore = pairScore;
   // The refinement replaces the formula when its roots check out better, or
   // when it finds real roots the formula lost and they check out.
@@ -509,7 +525,7 @@ int PolynomialSolversUnivariate::FerrariSolve(double* coeffs, double* roots, int
   for (int i = 1; i < 5; ++i)
     if (!std::isfinite(quartic[i])) return kept;
 
-  double score = SimpleRootScore(quartic, 4, roots, multiplicities, kept);
+  double score = RootScore(quartic, 4, roots, multiplicities, kept, tolerance);
   for (int i = 0; i < pairs && score <= 1.0; ++i) {
     double re = pairRe[i], im = pairIm[i];
     if (orv::closed::ComplexResidualRatio(quartic, 4, re, im) <= 1.0) continue;
@@ -570,7 +586,7 @@ int PolynomialSolversUnivariate::FerrariSolve(double* coeffs, double* roots, int
   int refinedTotal = 0, total = 0;
   for (int i = 0; i < k; ++i) refinedTotal += m[i];
   for (int i = 0; i < kept; ++i) total += multiplicities[i];
-  const double refinedScore = SimpleRootScore(quartic, 4, r, m, k);
+  const double refinedScore = RootScore(quartic, 4, r, m, k, tolerance);
   if (!(refinedScore < score) && !(refinedTotal > total && refinedScore <= 1.0)) return kept;
   for (int i = 0; i < k; ++i) {
     roots[i] = r[i];

@@ -205,15 +205,9 @@ int CubicRealRoots(double a, double b, double c, double d, double* roots) {
   return z.nreal;
 }
 
-int solveQuartic(double a, double b, double c, double d, double e, double, double* roots) {
-  if (a == 0.0) return CubicRealRoots(b, c, d, e, roots);
-  const double coefficients[5] = {a, b, c, d, e};
-  // a is not zero, so no coefficient is dropped and four slots are filled.
-  double rootRe[4];
-  double rootIm[4];
-  if (!JenkinsTraubSolve(coefficients, 4, rootRe, rootIm, nullptr)) return -1;
-  const bool finite = std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d) &&
-                      std::isfinite(e);
+int QuarticRealZeros(const double* p, const double* rootRe, const double* rootIm, double* roots) {
+  const bool finite = std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]) && std::isfinite(p[3]) &&
+                      std::isfinite(p[4]);
   int count = 0;
   bool paired[4] = {false, false, false, false};
   for (int j = 0; j < 4; ++j) {
@@ -224,9 +218,9 @@ int solveQuartic(double a, double b, double c, double d, double e, double, doubl
       // complex pair the search took for two close real zeros fails it: p
       // keeps one sign beyond its rounding bound there.
       double x = rootRe[j];
-      if (finite && !(closed::ResidualRatio(coefficients, 4, x) <= 1.0)) {
-        x = closed::PolishReal(coefficients, 4, x);
-        if (!(closed::ResidualRatio(coefficients, 4, x) <= 1.0)) continue;
+      if (finite && !(closed::ResidualRatio(p, 4, x) <= 1.0)) {
+        x = closed::PolishReal(p, 4, x);
+        if (!(closed::ResidualRatio(p, 4, x) <= 1.0)) continue;
       }
       roots[count++] = x;
       continue;
@@ -245,12 +239,22 @@ int solveQuartic(double a, double b, double c, double d, double e, double, doubl
       if (dist < room) room = dist;
     }
     double pair[2];
-    if (RealPairNearAxis(coefficients, 4, rootRe[j], std::fabs(rootIm[j]), room, pair)) {
+    if (RealPairNearAxis(p, 4, rootRe[j], std::fabs(rootIm[j]), room, pair)) {
       roots[count++] = pair[0];
       roots[count++] = pair[1];
     }
   }
   return count;
+}
+
+int solveQuartic(double a, double b, double c, double d, double e, double, double* roots) {
+  if (a == 0.0) return CubicRealRoots(b, c, d, e, roots);
+  const double coefficients[5] = {a, b, c, d, e};
+  // a is not zero, so no coefficient is dropped and four slots are filled.
+  double rootRe[4];
+  double rootIm[4];
+  if (!JenkinsTraubSolve(coefficients, 4, rootRe, rootIm, nullptr)) return -1;
+  return QuarticRealZeros(coefficients, rootRe, rootIm, roots);
 }
 
 }  // namespace orv
