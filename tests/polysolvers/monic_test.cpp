@@ -340,12 +340,14 @@ TEST(FerrariSolve, WellConditionedQuarticsToFullAccuracy) {
 
 // A double root that the two quadratic factors each give, a rounding apart,
 // is one root of multiplicity 2 within the tolerance.
+// (x - 0.1)^2 (x - 0.3)(x - 1.5): the factors give 0.1 twice, 9e-16 apart.
 TEST(FerrariSolve, DoubleRootWithinToleranceIsOneRoot) {
-  const std::vector<double> k = polytest::FromRoots({1, 1, -2, 3});
+  const std::vector<double> k = polytest::FromRoots({0.1, 0.1, 0.3, 1.5});
   double c[4] = {k[1], k[2], k[3], k[4]};
   double roots[4];
   int mult[4];
-  ExpectRoots(roots, mult, P::FerrariSolve(c, roots, mult, 1e-9), {{-2, 1, 3}, {1, 2, 1}}, 1e-7);
+  const int n = P::FerrariSolve(c, roots, mult, 1e-9);
+  ExpectRoots(roots, mult, n, {{0.1, 0.3, 1.5}, {2, 1, 1}}, 1e-12);
 }
 
 // A negative or NaN tolerance would make every zero test fail and the
