@@ -265,8 +265,8 @@ inline double CubicScore(const double* c, const CubicRoots& z) {
 //   3. the quotient is solved by the overflow-free quadratic and its roots,
 //      real or complex, are polished by Newton's method on the cubic itself,
 //      which removes what the deflation lost.
-// The real roots come out ascending. Returns false (z untouched) when no
-// finite root could be formed.
+// The real roots come out ascending. Returns false (z untouched) when the
+// polished seed fails the residual check or no finite root could be formed.
 inline bool RefineCubic(const double* c, double seed, CubicRoots* z) {
   const double a = c[0];
   double r = 0.0;
@@ -278,7 +278,9 @@ inline bool RefineCubic(const double* c, double seed, CubicRoots* z) {
   } else {
     if (!std::isfinite(seed)) return false;
     r = PolishReal(c, 3, seed);
-    if (r == 0.0) return false;  // cannot happen for d != 0 unless the polish failed
+    // A seed Newton cannot bring onto a root (one at a critical point of p,
+    // say) deflates nothing: the caller may try another one.
+    if (!(ResidualRatio(c, 3, r) <= 1.0) || r == 0.0) return false;
     C = -(c[3] / a) / r;
     const double forward = c[1] / a + r;
     if (std::fabs(r) >= std::fabs(forward) && r * r >= std::fabs(C)) {

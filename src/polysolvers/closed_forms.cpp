@@ -186,12 +186,10 @@ int MergeEqualRoots(double* x1, double* x2, double* x3) {
   return n;
 }
 
-}  // namespace
-
-int PolynomialSolversUnivariate::SolveCubic(double a, double b, double c, double d, double* x1, double* x2,
-                                            double* x3, int* count) {
-  if (a == 0.0) return SolveQuadratic(b, c, d, x1, x2, count);
-
+// The roots of a x^3 + b x^2 + c x + d (a != 0) by Cardano's formulas, in
+// trigonometric form when all three are real, unchecked.
+void CubicFormula(double a, double b, double c, double d, orv::closed::CubicRoots* out) {
+  orv::closed::CubicRoots& z = *out;
   const double b1 = b / a;
   const double c1 = c / a;
   const double d27 = (d / a) * 27.0;
@@ -200,9 +198,6 @@ int PolynomialSolversUnivariate::SolveCubic(double a, double b, double c, double
   const double R = (b1 * b1 * b1 + b1 * b1 * b1 - b1 * c1 * 9.0 + d27) / 54.0;
   const double R2 = R * R;
 
-  // The formula's roots: three real (repeated values for multiple roots) or
-  // one real root and a pair.
-  orv::closed::CubicRoots z;
   // Q3 >= R2: three real roots counting multiplicity. A NaN fails the test
   // and takes the one-real-root branch.
   if (Q3 >= R2) {
@@ -236,6 +231,27 @@ int PolynomialSolversUnivariate::SolveCubic(double a, double b, double c, double
     z.r[1] = z.r[2] = 0.0;
   }
 
+}
+
+// The root of largest magnitude among the real ones.
+double LargestReal(const orv::closed::CubicRoots& z) {
+  double seed = z.r[0];
+  for (int i = 1; i < z.nreal; ++i)
+    if (!(std::fabs(z.r[i]) <= std::fabs(seed))) seed = z.r[i];
+  return seed;
+}
+
+}  // namespace
+
+int PolynomialSolversUnivariate::SolveCubic(double a, double b, double c, double d, double* x1, double* x2,
+                                            double* x3, int* count) {
+  if (a == 0.0) return SolveQuadratic(b, c, d, x1, x2, count);
+
+  // The formula's roots: three real (repeated values for multiple roots) or
+  // one real root and a pair.
+  orv::closed::CubicRoots z;
+  CubicFormula(a, b, c, d, &z);
+
   // Where cancellation in Q3 - R2 or in the cosine form has made a root
   // wrong (or the nature of the roots), some root fails the residual check;
   // the refinement starts from the formula's largest real root, which keeps
@@ -243,15 +259,16 @@ int PolynomialSolversUnivariate::SolveCubic(double a, double b, double c, double
   const double coeffs[4] = {a, b, c, d};
   const double score = orv::closed::CubicScore(coeffs, z);
   if (!(score <= 1.0) && std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d)) {
-    double seed = z.r[0];
-    if (z.nreal == 3)
-      for (int i = 1; i < 3; ++i)
-        if (!(std::fabs(z.r[i]) <= std::fabs(seed))) seed = z.r[i];
     orv::closed::CubicRoots refined;
-    if (orv::closed::RefineCubic(coeffs, seed, &refined) &&
-        orv::closed::CubicScore(coeffs, refined) < score) {
-      z = refined;
+    bool ok = orv::closed::RefineCubic(coeffs, LargestReal(z), &refined);
+    if (!ok && d != 0.0) {
+      // The seed did not polish onto a root: the reversed cubic's largest
+      // root is this one's smallest, which its formula keeps accurate.
+      orv::closed::CubicRoots w;
+      CubicFormula(d, c, b, a, &w);
+      ok = orv::closed::RefineCubic(coeffs, 1.0 / LargestReal(w), &refined);
     }
+    if (ok && orv::closed::CubicScore(coeffs, refined) < score) z = refined;
   }
 
   if (z.nreal == 3) {

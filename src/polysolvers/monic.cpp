@@ -449,23 +449,34 @@ double RootScore(const double* monic, int degree, const double* roots, const int
 
 int PolynomialSolversUnivariate::TartagliaCardanSolve(double* coeffs, double* roots, int* multiplicities,
                                                       double tolerance) {
-  const int n = CardanFormula(coeffs, roots, multiplicities, tolerance);
+  // The formula works on local arrays: only the result chosen is written, so
+  // the entries beyond the count stay as they were.
+  double fr[3];
+  int fm[3];
+  const int n = CardanFormula(coeffs, fr, fm, tolerance);
+  auto formulaResult = [&]() {
+    for (int i = 0; i < n; ++i) {
+      roots[i] = fr[i];
+      multiplicities[i] = fm[i];
+    }
+    return n;
+  };
   const double monic[4] = {1.0, coeffs[0], coeffs[1], coeffs[2]};
-  if (!(std::isfinite(monic[1]) && std::isfinite(monic[2]) && std::isfinite(monic[3]))) return n;
+  if (!(std::isfinite(monic[1]) && std::isfinite(monic[2]) && std::isfinite(monic[3]))) return formulaResult();
 
   // The formula's simple roots, and, when its roots add up to fewer than
   // three, the complex pair of the quotient by its real root.
-  double score = RootScore(monic, 3, roots, multiplicities, n, tolerance);
+  double score = RootScore(monic, 3, fr, fm, n, tolerance);
   int total = 0;
-  double seed = roots[0];
+  double seed = fr[0];
   for (int i = 0; i < n; ++i) {
-    total += multiplicities[i];
-    if (!(std::fabs(roots[i]) <= std::fabs(seed))) seed = roots[i];
+    total += fm[i];
+    if (!(std::fabs(fr[i]) <= std::fabs(seed))) seed = fr[i];
   }
   if (score <= 1.0 && total == 1) {
     // x^2 + B x + C = p(x) / (x - x1): the other two roots sum to -c0 - x1
     // and multiply to -c2 / x1 (to c1 when x1 = 0 is exact).
-    const double x1 = roots[0];
+    const double x1 = fr[0];
     const double B = coeffs[0] + x1;
     const double C = x1 != 0.0 ? -(coeffs[2] / x1) : coeffs[1];
     double re, im;
@@ -481,20 +492,32 @@ int PolynomialSolversUnivariate::TartagliaCardanSolve(double* coeffs, double* ro
       if (!(kind == 0 && orv::closed::ComplexResidualRatio(monic, 3, pr, pi) <= 1.0)) score = HUGE_VAL;
     }
   }
-  if (score <= 1.0) return n;
+  if (score <= 1.0) return formulaResult();
 
   double r[3];
   int m[3];
   double pairScore;
-  const int k = RefinedCardan(monic, seed, tolerance, r, m, &pairScore);
-  if (k == 0) return n;
+  int k = RefinedCardan(monic, seed, tolerance, r, m, &pairScore);
+  if (k == 0 && coeffs[2] != 0.0) {
+    // The seed did not polish onto a root: the reversed cubic's largest
+    // root is this one's smallest, which its formula keeps accurate.
+    double reversed[3] = {coeffs[1] / coeffs[2], coeffs[0] / coeffs[2], 1.0 / coeffs[2]};
+    const int nr = std::isfinite(reversed[0]) && std::isfinite(reversed[1]) && std::isfinite(reversed[2])
+                       ? CardanFormula(reversed, r, m, 0.0)
+                       : 0;
+    double big = 0.0;
+    for (int i = 0; i < nr; ++i)
+      if (std::fabs(r[i]) > std::fabs(big)) big = r[i];
+    if (big != 0.0) k = RefinedCardan(monic, 1.0 / big, tolerance, r, m, &pairScore);
+  }
+  if (k == 0) return formulaResult();
   int refinedTotal = 0;
   for (int i = 0; i < k; ++i) refinedTotal += m[i];
   double refinedScore = RootScore(monic, 3, r, m, k, tolerance);
   if (!(pairScore <= refinedScore)) refinedScore = pairScore;
   // The refinement replaces the formula when its roots check out better, or
   // when it finds real roots the formula lost and they check out.
-  if (!(refinedScore < score) && !(refinedTotal > total && refinedScore <= 1.0)) return n;
+  if (!(refinedScore < score) && !(refinedTotal > total && refinedScore <= 1.0)) return formulaResult();
   for (int i = 0; i < k; ++i) {
     roots[i] = r[i];
     multiplicities[i] = m[i];
@@ -534,7 +557,7 @@ int PolynomialSolversUnivariate::FerrariSolve(double* coeffs, double* roots, int
     orv::closed::PolishComplex(quartic, 4, &re, &im);
     if (!(orv::closed::ComplexResidualRatio(quartic, 4, re, im) <= 1.0)) score = HUGE_VAL;
   }
-  if (score <= 1.0 || kept == 0) return kept;
+  if (score <= 1.0) return kept;
 
   // Refinement: the formula's root of largest magnitude (the one the
   // depressed form keeps to a small relative error) polished by Newton's
@@ -542,10 +565,34 @@ int PolynomialSolversUnivariate::FerrariSolve(double* coeffs, double* roots, int
   // term when it dominates the other roots, else from the leading
   // coefficient), the cubic solved by its own checked solver, and each of its
   // roots polished on the quartic.
-  double seed = roots[0];
-  for (int i = 1; i < kept; ++i)
-    if (!(std::fabs(roots[i]) <= std::fabs(seed))) seed = roots[i];
-  const double x = coeffs[3] == 0.0 ? 0.0 : orv::closed::PolishReal(quartic, 4, seed);
+  double x = 0.0;
+  bool rooted = coeffs[3] == 0.0;  // x = 0 is an exact root
+  if (!rooted && kept > 0) {
+    double seed = roots[0];
+    for (int i = 1; i < kept; ++i)
+      if (!(std::fabs(roots[i]) <= std::fabs(seed))) seed = roots[i];
+    x = orv::closed::PolishReal(quartic, 4, seed);
+    rooted = orv::closed::ResidualRatio(quartic, 4, x) <= 1.0;
+  }
+  if (!rooted) {
+    // No seed polished onto a root (a merged pair's midpoint sits at a
+    // critical point of p, or the formula lost every real root): the
+    // reversed quartic's largest real root is this one's smallest, which its
+    // formula keeps accurate.
+    double reversed[4] = {coeffs[2] / coeffs[3], coeffs[1] / coeffs[3], coeffs[0] / coeffs[3], 1.0 / coeffs[3]};
+    double rr[4], rp[2], ri[2];
+    int rm[4], np;
+    int nr = 0;
+    if (std::isfinite(reversed[0]) && std::isfinite(reversed[1]) && std::isfinite(reversed[2]) &&
+        std::isfinite(reversed[3]))
+      nr = FerrariFormula(reversed, rr, rm, 0.0, CompareAscending, rp, ri, &np);
+    double big = 0.0;
+    for (int i = 0; i < nr; ++i)
+      if (std::isfinite(rr[i]) && std::fabs(rr[i]) > std::fabs(big)) big = rr[i];
+    if (big == 0.0) return kept;
+    x = orv::closed::PolishReal(quartic, 4, 1.0 / big);
+    if (!(orv::closed::ResidualRatio(quartic, 4, x) <= 1.0)) return kept;
+  }
   double cubic[3];
   const double forward = coeffs[0] + x;
   if (x != 0.0 && std::fabs(x) >= std::fabs(forward) && (x * x) * (x * x) >= std::fabs(coeffs[3])) {

@@ -118,15 +118,11 @@ int QuadraticRealRoots(double a, double b, double c, double* roots) {
   return 0;
 }
 
-int CubicRealRoots(double a, double b, double c, double d, double* roots) {
-  if (a == 0.0) {
-    if (b == 0.0) {
-      if (c == 0.0) return d == 0.0 ? -1 : 0;
-      roots[0] = -d / c;
-      return 1;
-    }
-    return QuadraticRealRoots(b, c, d, roots);
-  }
+namespace {
+
+// The roots of a x^3 + b x^2 + c x + d (a != 0) by the closed forms, unchecked.
+void CubicFormulaRoots(double a, double b, double c, double d, closed::CubicRoots* out) {
+  closed::CubicRoots& z = *out;
   // Monic form x^3 + alpha x^2 + beta x + gamma, and the invariants of the
   // depressed cubic: Q = (alpha^2 - 3 beta) / 9 and
   // R = (2 alpha^3 - 9 alpha beta + 27 gamma) / 54. Q9 and R54 are the
@@ -146,7 +142,6 @@ int CubicRealRoots(double a, double b, double c, double d, double* roots) {
   // representable data such as integer coefficients (and, by rounding, for
   // some data that has no multiple root: the check below catches those).
   const double sigma = r >= 0.0 ? 1.0 : -1.0;
-  closed::CubicRoots z;
   z.re = z.im = 0.0;
   if (r == 0.0 && q == 0.0) {
     z.nreal = 3;
@@ -187,6 +182,29 @@ int CubicRealRoots(double a, double b, double c, double d, double* roots) {
     z.re = (q / big + big) * -0.5 - alpha / 3.0;
     z.im = closed::kHalfSqrtThree * (big - q / big);
   }
+}
+
+// The root of largest magnitude among the real ones.
+double LargestReal(const closed::CubicRoots& z) {
+  double seed = z.r[0];
+  for (int i = 1; i < z.nreal; ++i)
+    if (!(std::fabs(z.r[i]) <= std::fabs(seed))) seed = z.r[i];
+  return seed;
+}
+
+}  // namespace
+
+int CubicRealRoots(double a, double b, double c, double d, double* roots) {
+  if (a == 0.0) {
+    if (b == 0.0) {
+      if (c == 0.0) return d == 0.0 ? -1 : 0;
+      roots[0] = -d / c;
+      return 1;
+    }
+    return QuadraticRealRoots(b, c, d, roots);
+  }
+  closed::CubicRoots z;
+  CubicFormulaRoots(a, b, c, d, &z);
   // Cancellation in q3 - r2 or in the cosine form can make roots wrong, or
   // three real roots look like one: such roots fail the residual check, and
   // the refinement from the formula's largest real root replaces them when
@@ -194,12 +212,16 @@ int CubicRealRoots(double a, double b, double c, double d, double* roots) {
   const double coeffs[4] = {a, b, c, d};
   const double score = closed::CubicScore(coeffs, z);
   if (!(score <= 1.0) && std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d)) {
-    double seed = z.r[0];
-    if (z.nreal == 3)
-      for (int i = 1; i < 3; ++i)
-        if (!(std::fabs(z.r[i]) <= std::fabs(seed))) seed = z.r[i];
     closed::CubicRoots refined;
-    if (closed::RefineCubic(coeffs, seed, &refined) && closed::CubicScore(coeffs, refined) < score) z = refined;
+    bool ok = closed::RefineCubic(coeffs, LargestReal(z), &refined);
+    if (!ok && d != 0.0) {
+      // The seed did not polish onto a root: the reversed cubic's largest
+      // root is this one's smallest, which its formula keeps accurate.
+      closed::CubicRoots w;
+      CubicFormulaRoots(d, c, b, a, &w);
+      ok = closed::RefineCubic(coeffs, 1.0 / LargestReal(w), &refined);
+    }
+    if (ok && closed::CubicScore(coeffs, refined) < score) z = refined;
   }
   for (int i = 0; i < z.nreal; ++i) roots[i] = z.r[i];
   return z.nreal;
