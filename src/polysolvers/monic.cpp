@@ -479,8 +479,8 @@ int PolynomialSolversUnivariate::TartagliaCardanSolve(double* coeffs, double* ro
     const double x1 = fr[0];
     const double B = coeffs[0] + x1;
     const double C = x1 != 0.0 ? -(coeffs[2] / x1) : coeffs[1];
-    double re, im;
-    const int kind = std::isfinite(B) && std::isfinite(C) ? orv::closed::ScaledQuadratic(1.0, B, C, &re, &im) : 0;
+    double re = 0.0, im = 0.0;
+    const int kind = std::isfinite(B) && std::isfinite(C) ? orv::closed::ScaledQuadratic(1.0, B, C, &re, &im) : -1;
     // Real roots of the quotient mean the formula lost two real roots;
     // otherwise the pair must satisfy the cubic.
     const double s = kind != 0 ? HUGE_VAL : orv::closed::ComplexResidualRatio(monic, 3, re, im);
