@@ -25,6 +25,8 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace orv {
@@ -102,7 +104,8 @@ inline double MultipleRootRatio(const double* c, int n, double x, int m) {
 inline double ComplexResidualRatio(const double* c, int n, double re, double im) {
   double vr = c[0], vi = 0.0;
   double s = std::fabs(c[0]);
-  const double az = std::hypot(re, im);
+  double az = std::sqrt(re * re + im * im);
+  if (!(az <= DBL_MAX) || az < 0x1p-500) az = std::hypot(re, im);  // the squares left the range
   for (int i = 1; i <= n; ++i) {
     const double tr = vr * re - vi * im;
     const double ti = vr * im + vi * re;
@@ -110,9 +113,13 @@ inline double ComplexResidualRatio(const double* c, int n, double re, double im)
     vi = ti;
     s = s * az + std::fabs(c[i]);
   }
+  const double bound = s * (4 * n + 4) * kUnitRoundoff + (4 * n) * kSmallestSubnormal;
+  // |v| <= bound decided on the squares where they are in range.
+  const double v2 = vr * vr + vi * vi;
+  const double b2 = bound * bound;
+  if (v2 <= DBL_MAX && b2 <= DBL_MAX && v2 >= 0x1p-1000 && b2 >= 0x1p-1000 && v2 <= b2) return 0.0;
   const double v = std::hypot(vr, vi);
   if (v == 0.0) return 0.0;
-  const double bound = s * (4 * n + 4) * kUnitRoundoff + (4 * n) * kSmallestSubnormal;
   const double r = v / bound;
   return r >= 0.0 && r <= DBL_MAX ? r : HUGE_VAL;
 }
@@ -173,22 +180,32 @@ inline void PolishComplex(const double* c, int n, double* re, double* im) {
 // ---- quadratics
 
 // True when b^2 - 4ac was formed without overflow and without losing
-// precision to underflow (bb = b*b, ac4 = (a*4)*c, disc = bb - ac4 as
-// computed): then the discriminant carries only its ordinary rounding error
-// and the usual formulas apply. False for NaN or infinite input too.
-inline bool DiscriminantIsSafe(double b, double c, double bb, double ac4, double disc) {
-  return std::fabs(disc) <= DBL_MAX && (bb >= DBL_MIN || b == 0.0) &&
-         (std::fabs(ac4) >= DBL_MIN || c == 0.0);
+// precision to underflow (bb = b*b, ac4 = (a*4)*c as computed): then the
+// discriminant bb - ac4 carries only its ordinary rounding error, about
+// 2^-53 (bb + |ac4|), and the usual formulas apply. The test is
+// t = bb + |ac4| in [2^-1000, DBL_MAX]: t >= |bb - ac4| (rounding is
+// monotonic), so the discriminant is finite too, and an operand that
+// underflowed is off by 2^-1075 at most, below that rounding error. NaN or
+// infinite input fails it. One unsigned comparison of the bits of t (t >= 0
+// or NaN, whose bits lie above those of DBL_MAX) decides the range.
+inline bool DiscriminantIsSafe(double bb, double ac4) {
+  const double t = bb + std::fabs(ac4);
+  std::uint64_t bits;
+  std::memcpy(&bits, &t, sizeof bits);
+  constexpr std::uint64_t kLow = 0x0170000000000000ull;   // bits of 2^-1000
+  constexpr std::uint64_t kHigh = 0x7fefffffffffffffull;  // bits of DBL_MAX
+  return bits - kLow <= kHigh - kLow;
 }
 
-// Roots of a x^2 + b x + c for finite a != 0, b, c, with the discriminant
-// formed after scaling by powers of two (exact), so that nothing overflows or
-// underflows unless a root itself lies beyond the double range. Returns 2 with
-// *big the root of larger magnitude (the sign-matched formula, no
-// cancellation) and *small the other (from the product of the roots c / a);
-// 1 for a double root (*big = *small); 0 for a complex pair *big +- i *small
-// (*small > 0).
-inline int ScaledQuadratic(double a, double b, double c, double* big, double* small) {
+#if defined(__GNUC__) || defined(__clang__)
+#define ORV_CLOSED_COLD __attribute__((noinline, cold))
+#else
+#define ORV_CLOSED_COLD
+#endif
+
+// Kept out of line (and marked cold): the ordinary quadratic needs none of
+// it, and its callers stay small enough to run without a stack frame.
+ORV_CLOSED_COLD inline int ScaledQuadratic(double a, double b, double c, double* big, double* small) {
   if (c == 0.0) {
     *big = -(b / a);
     *small = 0.0;
@@ -222,6 +239,29 @@ inline int ScaledQuadratic(double a, double b, double c, double* big, double* sm
   return 2;
 }
 
+// ScaledQuadratic with the ordinary formulas where the discriminant is safe
+// (the common case, no scaling needed); the same results and conventions.
+inline int QuadraticRoots(double a, double b, double c, double* big, double* small) {
+  const double bb = b * b;
+  const double ac4 = (a * 4.0) * c;
+  if (c == 0.0 || !DiscriminantIsSafe(bb, ac4)) return ScaledQuadratic(a, b, c, big, small);
+  const double disc = bb - ac4;
+  if (disc < 0.0) {
+    *big = -(b / (a + a));
+    *small = std::fabs(std::sqrt(-disc) / (a + a));
+    return 0;
+  }
+  if (disc == 0.0) {
+    *big = -(b / (a + a));
+    *small = *big;
+    return 1;
+  }
+  const double q = (std::sqrt(disc) * (b < 0.0 ? -1.0 : 1.0) + b) * -0.5;
+  *big = q / a;
+  *small = c / q;
+  return 2;
+}
+
 // ---- cubics
 
 // Roots of a cubic: nreal = 3 with r[0..2] (repeated values for multiple
@@ -233,10 +273,21 @@ struct CubicRoots {
   double im;
 };
 
+// True when p^(x) lies within its rounding bound at x (NaN never does).
+inline bool PassesResidual(const double* c, int n, double x) {
+  double bound;
+  const double v = Horner(c, n, x, &bound);
+  return bound >= v && v >= -bound;
+}
+
 // The largest residual ratio over the roots (see ResidualRatio): real roots
 // whose value repeats are checked as multiple roots, the pair in complex
-// arithmetic. At most 1 means every root passes.
+// arithmetic. At most 1 means every root passes; 0 is returned at once when
+// the simple real roots pass without any division.
 inline double CubicScore(const double* c, const CubicRoots& z) {
+  if (z.nreal == 3 && z.r[0] != z.r[1] && z.r[0] != z.r[2] && z.r[1] != z.r[2] && PassesResidual(c, 3, z.r[0]) &&
+      PassesResidual(c, 3, z.r[1]) && PassesResidual(c, 3, z.r[2]))
+    return 0.0;
   double worst = 0.0;
   if (z.nreal == 3) {
     for (int i = 0; i < 3; ++i) {
@@ -246,7 +297,7 @@ inline double CubicScore(const double* c, const CubicRoots& z) {
       if (!(s <= worst)) worst = s;
     }
   } else {
-    const double s = ResidualRatio(c, 3, z.r[0]);
+    const double s = PassesResidual(c, 3, z.r[0]) ? 0.0 : ResidualRatio(c, 3, z.r[0]);
     if (!(s <= worst)) worst = s;
     const double t = ComplexResidualRatio(c, 3, z.re, z.im);
     if (!(t <= worst)) worst = t;
@@ -290,7 +341,7 @@ inline bool RefineCubic(const double* c, double seed, CubicRoots* z) {
     }
   }
   double s1, s2;
-  const int kind = std::isfinite(B) && std::isfinite(C) ? ScaledQuadratic(1.0, B, C, &s1, &s2) : -1;
+  const int kind = std::isfinite(B) && std::isfinite(C) ? QuadraticRoots(1.0, B, C, &s1, &s2) : -1;
   if (kind < 0) return false;
   CubicRoots out;
   if (kind == 0) {

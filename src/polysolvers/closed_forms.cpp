@@ -5,6 +5,7 @@
 // the overflow-free quadratic and the cubic refinement (closed_form_checks.h)
 // take over only where the discriminant cannot be formed safely or the
 // cubic's roots fail the residual check.
+#include <cfloat>
 #include <cmath>
 
 #include "common/closed_form_checks.h"
@@ -25,6 +26,39 @@ bool AllFinite(double a, double b, double c) { return std::isfinite(a) && std::i
 bool TextbookCancels(double r, double b) {
   const double ab = std::fabs(b);
   return r + r > ab && r < ab + ab;
+}
+
+// The scalar quadratic where its discriminant cannot be formed directly.
+ORV_CLOSED_COLD int ScaledScalarQuadratic(double a, double b, double c, double* x1, double* x2, int* count) {
+  double big, small;
+  const int kind = orv::closed::ScaledQuadratic(a, b, c, &big, &small);
+  if (kind == 0) {
+    *count = 0;
+    return -2;
+  }
+  *x1 = big;
+  *x2 = small;
+  *count = *x1 == *x2 ? 1 : 2;
+  return *count;
+}
+
+// The array form likewise.
+ORV_CLOSED_COLD int ScaledArrayQuadratic(double a, double b, double c, double* roots, int* multiplicities) {
+  double big, small;
+  const int kind = orv::closed::ScaledQuadratic(a, b, c, &big, &small);
+  if (kind == 0) return 0;
+  if (kind == 1) {
+    roots[0] = big;
+    multiplicities[0] = 2;
+    return 1;
+  }
+  // Ascending for a > 0, descending for a < 0, as the textbook formula orders them.
+  const bool bigFirst = (big < small) == (a > 0.0);
+  roots[0] = bigFirst ? big : small;
+  roots[1] = bigFirst ? small : big;
+  multiplicities[0] = 1;
+  multiplicities[1] = 1;
+  return 2;
 }
 
 }  // namespace
@@ -70,20 +104,10 @@ int PolynomialSolversUnivariate::SolveQuadratic(double a, double b, double c, do
   const double bb = b * b;
   const double ac4 = (a * 4.0) * c;
   const double disc = bb - ac4;
-  if (!orv::closed::DiscriminantIsSafe(b, c, bb, ac4, disc) && AllFinite(a, b, c)) {
-    // b^2 or 4ac overflows or underflows: the same formulas on the
-    // discriminant scaled by a power of two.
-    double big, small;
-    const int kind = orv::closed::ScaledQuadratic(a, b, c, &big, &small);
-    if (kind == 0) {
-      *count = 0;
-      return -2;
-    }
-    *x1 = big;
-    *x2 = small;
-    *count = *x1 == *x2 ? 1 : 2;
-    return *count;
-  }
+  // b^2 or 4ac overflows or underflows: the same formulas on the
+  // discriminant scaled by a power of two, out of line (a tail call, so the
+  // ordinary path needs no stack frame).
+  if (!orv::closed::DiscriminantIsSafe(bb, ac4) && AllFinite(a, b, c)) return ScaledScalarQuadratic(a, b, c, x1, x2, count);
   // A NaN discriminant fails this test and is reported as complex.
   if (disc >= 0.0) {
     const double s = b < 0.0 ? -1.0 : 1.0;
@@ -113,24 +137,9 @@ int PolynomialSolversUnivariate::SolveQuadratic(double* coeffs, double* roots, i
   const double disc = bb - ac4;
   // 1 / (2a) must be a normal double too.
   const double aa = std::fabs(a);
-  if (!(orv::closed::DiscriminantIsSafe(b, c, bb, ac4, disc) && aa >= 0x1p-1000 && aa <= 0x1p1000) &&
-      AllFinite(a, b, c)) {
-    double big, small;
-    const int kind = orv::closed::ScaledQuadratic(a, b, c, &big, &small);
-    if (kind == 0) return 0;
-    if (kind == 1) {
-      roots[0] = big;
-      multiplicities[0] = 2;
-      return 1;
-    }
-    // Ascending for a > 0, descending for a < 0, as the formula below orders them.
-    const bool bigFirst = (big < small) == (a > 0.0);
-    roots[0] = bigFirst ? big : small;
-    roots[1] = bigFirst ? small : big;
-    multiplicities[0] = 1;
-    multiplicities[1] = 1;
-    return 2;
-  }
+  if (!(orv::closed::DiscriminantIsSafe(bb, ac4) && aa >= 0x1p-1000 && aa <= 0x1p1000) &&
+      AllFinite(a, b, c))
+    return ScaledArrayQuadratic(a, b, c, roots, multiplicities);
   if (!(disc >= 0.0)) return 0;  // negative or NaN: no real root
   const double inv = 1.0 / (a + a);
   // Only an exactly vanishing discriminant is a double root here.

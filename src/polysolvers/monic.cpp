@@ -423,6 +423,13 @@ int RefinedCardan(const double* monic, double seed, double tol, double* roots, i
 // zero discriminant produced by rounding) fails the check.
 double RootScore(const double* monic, int degree, const double* roots, const int* multiplicities, int n,
                  double tol) {
+  // The common case first, without a division: distinct simple roots that pass.
+  bool simple = true;
+  for (int i = 0; i < n && simple; ++i) {
+    simple = multiplicities[i] == 1 && orv::closed::PassesResidual(monic, degree, roots[i]);
+    for (int j = 0; j < i && simple; ++j) simple = roots[j] != roots[i];
+  }
+  if (simple) return 0.0;
   double worst = 0.0;
   for (int i = 0; i < n; ++i) {
     for (int j = 0; j < i; ++j)
@@ -480,7 +487,7 @@ int PolynomialSolversUnivariate::TartagliaCardanSolve(double* coeffs, double* ro
     const double B = coeffs[0] + x1;
     const double C = x1 != 0.0 ? -(coeffs[2] / x1) : coeffs[1];
     double re = 0.0, im = 0.0;
-    const int kind = std::isfinite(B) && std::isfinite(C) ? orv::closed::ScaledQuadratic(1.0, B, C, &re, &im) : -1;
+    const int kind = std::isfinite(B) && std::isfinite(C) ? orv::closed::QuadraticRoots(1.0, B, C, &re, &im) : -1;
     // Real roots of the quotient mean the formula lost two real roots;
     // otherwise the pair must satisfy the cubic.
     const double s = kind != 0 ? HUGE_VAL : orv::closed::ComplexResidualRatio(monic, 3, re, im);

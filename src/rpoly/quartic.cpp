@@ -67,6 +67,17 @@ bool RealPairNearAxis(const double* p, int n, double re, double im, double room,
   return true;
 }
 
+// b^2 or 4ac overflows or underflows: the discriminant scaled by a power of
+// two, out of line (a tail call from the ordinary path).
+ORV_CLOSED_COLD int ScaledRealQuadratic(double a, double b, double c, double* roots) {
+  double big, small;
+  const int kind = closed::ScaledQuadratic(a, b, c, &big, &small);
+  if (kind == 0) return 0;
+  roots[0] = big < small ? big : small;
+  roots[1] = big < small ? small : big;
+  return 2;
+}
+
 }  // namespace
 
 int QuadraticRealRoots(double a, double b, double c, double* roots) {
@@ -75,17 +86,10 @@ int QuadraticRealRoots(double a, double b, double c, double* roots) {
   const double disc = bb - ac4;
   // b = 0 takes sqrt(-c / a), which needs c / a in the normal range.
   const double ca = std::fabs(c / a);
-  if (!(closed::DiscriminantIsSafe(b, c, bb, ac4, disc) &&
+  if (!(closed::DiscriminantIsSafe(bb, ac4) &&
         (b != 0.0 || c == 0.0 || (ca >= DBL_MIN && ca <= DBL_MAX))) &&
-      std::isfinite(a) && std::isfinite(b) && std::isfinite(c)) {
-    // b^2 or 4ac overflows or underflows: the discriminant scaled by a power of two.
-    double big, small;
-    const int kind = closed::ScaledQuadratic(a, b, c, &big, &small);
-    if (kind == 0) return 0;
-    roots[0] = big < small ? big : small;
-    roots[1] = big < small ? small : big;
-    return 2;
-  }
+      std::isfinite(a) && std::isfinite(b) && std::isfinite(c))
+    return ScaledRealQuadratic(a, b, c, roots);
   if (disc > 0.0) {
     if (b == 0.0) {
       // Exactly symmetric roots +-sqrt(-c / a).
@@ -240,9 +244,9 @@ int QuarticRealZeros(const double* p, const double* rootRe, const double* rootIm
       // complex pair the search took for two close real zeros fails it: p
       // keeps one sign beyond its rounding bound there.
       double x = rootRe[j];
-      if (finite && !(closed::ResidualRatio(p, 4, x) <= 1.0)) {
+      if (finite && !closed::PassesResidual(p, 4, x)) {
         x = closed::PolishReal(p, 4, x);
-        if (!(closed::ResidualRatio(p, 4, x) <= 1.0)) continue;
+        if (!closed::PassesResidual(p, 4, x)) continue;
       }
       roots[count++] = x;
       continue;
