@@ -620,12 +620,15 @@ int PolynomialSolversUnivariate::FerrariSolve(double* coeffs, double* roots, int
     if (m[i] == 1) r[i] = orv::closed::PolishReal(quartic, 4, r[i]);
   r[nc] = x;
   m[nc] = 1;
-  // Ascending, merging equal roots and roots within the tolerance.
+  // Ascending, merging equal roots and roots within the tolerance; a root
+  // that is not finite is never reported.
   RootWithMultiplicity sorted[4];
-  for (int i = 0; i <= nc; ++i) sorted[i] = {r[i], m[i]};
-  std::qsort(sorted, static_cast<size_t>(nc + 1), sizeof(RootWithMultiplicity), CompareAscending);
+  int ns = 0;
+  for (int i = 0; i <= nc; ++i)
+    if (std::isfinite(r[i])) sorted[ns++] = {r[i], m[i]};
+  std::qsort(sorted, static_cast<size_t>(ns), sizeof(RootWithMultiplicity), CompareAscending);
   int k = 0;
-  for (int i = 0; i <= nc; ++i) {
+  for (int i = 0; i < ns; ++i) {
     if (k > 0 && (sorted[i].root == r[k - 1] || WithinTolerance(sorted[i].root - r[k - 1], tolerance))) {
       const int mt = m[k - 1] + sorted[i].multiplicity;
       if (sorted[i].root != r[k - 1])
