@@ -90,7 +90,8 @@ class ORV_EXPORT PolynomialSolversUnivariate {
   /// or a non-zero constant, -1 when all coefficients are zero; 0 and -1
   /// write nothing. The roots are (+-r - coeffs[1]) / (2 coeffs[0]) with r the
   /// square root of the discriminant, except where that subtraction cancels
-  /// (r and |coeffs[1]| within a factor of two of each other): that root
+  /// badly (r and |coeffs[1]| within a factor 9/7 of each other, where it
+  /// would magnify the rounding of r more than eightfold): that root
   /// comes from the product of the roots, coeffs[2] / (coeffs[0] * other),
   /// so (x - 1e-8)(x - 1e8) gives both roots to full precision. Overflow and
   /// underflow are avoided as in the scalar form (also when 1 / (2 coeffs[0])

@@ -19,13 +19,14 @@ constexpr double kTwoPi = 6.283185307179586;
 
 bool AllFinite(double a, double b, double c) { return std::isfinite(a) && std::isfinite(b) && std::isfinite(c); }
 
-// True when the textbook root (+-r - b) / 2a of the array form cancels: r and
-// |b| within a factor of two of each other, where the subtraction magnifies
-// the rounding of r by (r + |b|) / |r - |b|| > 3. Outside that range the
-// textbook value is kept (it loses at most about one bit).
+// True when the textbook root (+-r - b) / 2a of the array form cancels badly:
+// r and |b| within a factor 9/7 of each other, where the subtraction
+// magnifies the rounding of r by (r + |b|) / |r - |b|| > 8. Outside that range
+// the textbook value is kept (it loses at most three bits, and is returned
+// as before).
 bool TextbookCancels(double r, double b) {
   const double ab = std::fabs(b);
-  return r + r > ab && r < ab + ab;
+  return r * 9.0 > ab * 7.0 && r * 7.0 < ab * 9.0;
 }
 
 // The scalar quadratic where its discriminant cannot be formed directly.

@@ -59,11 +59,11 @@ struct RootWithMultiplicity {
   int multiplicity;
 };
 
-// True when the textbook root (+-r - b) / 2 cancels: r and |b| within a factor
-// of two of each other (see the array form of SolveQuadratic).
+// True when the textbook root (+-r - b) / 2 cancels badly: r and |b| within a
+// factor 9/7 of each other (see the array form of SolveQuadratic).
 bool TextbookCancels(double r, double b) {
   const double ab = std::fabs(b);
-  return r + r > ab && r < ab + ab;
+  return r * 9.0 > ab * 7.0 && r * 7.0 < ab * 9.0;
 }
 
 // The closed form of TartagliaCardanSolve, unchecked.

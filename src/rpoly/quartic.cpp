@@ -1,6 +1,7 @@
 // The quartic solver: Jenkins-Traub for a true quartic, closed forms below.
 #include <cfloat>
 #include <cmath>
+#include <utility>
 
 #include "common/closed_form_checks.h"
 #include "common/constants.h"
@@ -234,38 +235,62 @@ int CubicRealRoots(double a, double b, double c, double d, double* roots) {
 int QuarticRealZeros(const double* p, const double* rootRe, const double* rootIm, double* roots) {
   const bool finite = std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]) && std::isfinite(p[3]) &&
                       std::isfinite(p[4]);
+  // Distance from the point re to the nearest zero other than j and k.
+  auto room = [&](double re, int j, int k) {
+    double r = HUGE_VAL;
+    for (int i = 0; i < 4; ++i) {
+      if (i == j || i == k) continue;
+      const double dist = std::hypot(rootRe[i] - re, rootIm[i]);
+      if (dist < r) r = dist;
+    }
+    return r;
+  };
   int count = 0;
-  bool paired[4] = {false, false, false, false};
+  int failing[4];
+  int nf = 0;
   for (int j = 0; j < 4; ++j) {
-    if (paired[j]) continue;
     if (rootIm[j] == 0.0) {
       // A real zero of the search is written when it passes the residual
-      // check, after Newton polishing where it does not pass at once. A
-      // complex pair the search took for two close real zeros fails it: p
-      // keeps one sign beyond its rounding bound there.
+      // check, after Newton polishing where it does not pass at once.
       double x = rootRe[j];
       if (finite && !closed::PassesResidual(p, 4, x)) {
         x = closed::PolishReal(p, 4, x);
-        if (!closed::PassesResidual(p, 4, x)) continue;
+        if (!closed::PassesResidual(p, 4, x)) {
+          failing[nf++] = j;
+          continue;
+        }
       }
       roots[count++] = x;
       continue;
     }
-    // A complex pair: its conjugate is the next slot.
-    int k = j + 1;
-    if (k < 4 && rootIm[k] == -rootIm[j]) paired[k] = true;
-    if (!finite) continue;
+    // A complex pair (positive imaginary part first, its conjugate next).
+    if (!(rootIm[j] > 0.0) || !finite) continue;
+    const int k = j + 1 < 4 && rootIm[j + 1] == -rootIm[j] ? j + 1 : -1;
     // The search may have split a real pair into a complex one near the
     // axis: p itself decides that when it has decided signs of both kinds
     // around the pair's real part.
-    double room = HUGE_VAL;
-    for (int i = 0; i < 4; ++i) {
-      if (i == j || i == k) continue;
-      const double dist = std::hypot(rootRe[i] - rootRe[j], rootIm[i]);
-      if (dist < room) room = dist;
-    }
     double pair[2];
-    if (RealPairNearAxis(p, 4, rootRe[j], std::fabs(rootIm[j]), room, pair)) {
+    if (RealPairNearAxis(p, 4, rootRe[j], rootIm[j], room(rootRe[j], j, k), pair)) {
+      roots[count++] = pair[0];
+      roots[count++] = pair[1];
+    }
+  }
+  // Real zeros that do not polish onto a root, taken two by two in
+  // ascending order: a pair in a cluster the search resolved poorly (both
+  // near the maximum of p between two close roots, say), or a complex pair
+  // the search took for two real zeros. p decides: two real roots are
+  // written where it has decided signs of both kinds around their midpoint;
+  // where it keeps one sign they are a complex pair, and an odd one out is
+  // not written either.
+  for (int i = 1; i < nf; ++i)
+    for (int m = i; m > 0 && rootRe[failing[m]] < rootRe[failing[m - 1]]; --m) std::swap(failing[m], failing[m - 1]);
+  for (int i = 0; i + 1 < nf; i += 2) {
+    const int j = failing[i], k = failing[i + 1];
+    const double mid = (rootRe[j] + rootRe[k]) * 0.5;
+    double half = std::fabs(rootRe[k] - rootRe[j]) * 0.5;
+    if (!(half > std::fabs(mid) * constants::kEpsilon)) half = std::fabs(mid) * constants::kEpsilon + DBL_MIN;
+    double pair[2];
+    if (RealPairNearAxis(p, 4, mid, half, room(mid, j, k), pair)) {
       roots[count++] = pair[0];
       roots[count++] = pair[1];
     }
