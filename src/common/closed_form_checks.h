@@ -186,15 +186,15 @@ inline void PolishComplex(const double* c, int n, double* re, double* im) {
 // t = bb + |ac4| in [2^-1000, DBL_MAX]: t >= |bb - ac4| (rounding is
 // monotonic), so the discriminant is finite too, and an operand that
 // underflowed is off by 2^-1075 at most, below that rounding error. NaN or
-// infinite input fails it. One unsigned comparison of the bits of t (t >= 0
-// or NaN, whose bits lie above those of DBL_MAX) decides the range.
+// infinite input fails it. One unsigned comparison of the exponent field of
+// t decides the range.
 inline bool DiscriminantIsSafe(double bb, double ac4) {
   const double t = bb + std::fabs(ac4);
   std::uint64_t bits;
   std::memcpy(&bits, &t, sizeof bits);
-  constexpr std::uint64_t kLow = 0x0170000000000000ull;   // bits of 2^-1000
-  constexpr std::uint64_t kHigh = 0x7fefffffffffffffull;  // bits of DBL_MAX
-  return bits - kLow <= kHigh - kLow;
+  // The biased exponent of t: 23 for 2^-1000, 2046 for the largest finite
+  // values (2047: infinity or NaN, whose sign bit may also be set).
+  return (bits >> 52) - 23u <= 2046u - 23u;
 }
 
 #if defined(__GNUC__) || defined(__clang__)
