@@ -49,9 +49,13 @@ ORV_EXPORT int rpoly(double* coefficients, int degree, double* roots);
 /// What is written, checked against the rounded coefficients (Horner's rule
 /// with a rigorous bound on its rounding error, about 2n * 2^-53 * sum |c_j|
 /// |x|^j): a real zero of the search is written only when p at it lies within
-/// that bound, after Newton polishing where it does not at once, so a complex
-/// pair near the axis that the search took for two real zeros (p keeping one
-/// sign beyond its bound there) is never written as real roots. A complex
+/// that bound, after Newton polishing where it does not at once. Real zeros
+/// that still fail are judged two by two in ascending order: where p has
+/// decided signs of both kinds around their midpoint they are two real roots
+/// (a close pair the search resolved poorly), found by bisection on decided
+/// signs and written; where p keeps one sign beyond its bound they are a
+/// complex pair near the axis that the search took for two real zeros, and
+/// are never written as real roots (an odd one out is not written). A complex
 /// pair of the search is written as two real roots when p decides it: p at
 /// the pair's real part and at points on both sides of it (within half the
 /// distance to the other zeros) has decided signs of both kinds, so a real

@@ -34,10 +34,11 @@ int QuadraticRealRoots(double a, double b, double c, double* roots);
 // slots, positive imaginary part first), in slot order; `roots` needs room for
 // 4 values. A real slot is written when it passes the residual check against
 // the rounded coefficients (after Newton polishing when it does not at
-// once); a complex pair is written as two real roots when p has decided
-// signs of both kinds around its real part (each root then found by
-// bisection on decided signs). Non-finite coefficients skip both tests.
-// Returns the number written.
+// once); real slots that still fail are taken two by two in ascending order,
+// and a complex pair as it is: either is written as two real roots when p
+// has decided signs of both kinds around its midpoint (each root then found
+// by bisection on decided signs), and not at all otherwise. Non-finite
+// coefficients skip these tests. Returns the number written.
 int QuarticRealZeros(const double* p, const double* rootRe, const double* rootIm, double* roots);
 
 }  // namespace orv
