@@ -393,7 +393,7 @@ TEST(SolveCubic, FamilyTable) {
   }
 }
 
-// The spreads by construction: the right nature and 1e-12 relative
+// Roots spread over many magnitudes, by construction: the right nature and 1e-12 relative
 // error on every root, through the cubic formula and its pointer form.
 TEST(SolveCubic, RootsSpreadOverManyMagnitudes) {
   struct Case {

@@ -305,7 +305,8 @@ TEST(FerrariSolve, FamilyTable) {
   }
 }
 
-// The well-conditioned quartics at tolerance 1e-9: 1e-10 relative.
+// Well-conditioned quartics with roots far apart in magnitude, or a close
+// pair beside large roots, at tolerance 1e-9: 1e-10 relative.
 TEST(FerrariSolve, WellConditionedQuarticsToFullAccuracy) {
   struct Case {
     const char* label;
