@@ -401,7 +401,7 @@ const int kRegistered = [] {
 
   // The hard families of the table.
   RegisterFamilies("SolveQuadratic_families/orv", 2, false, QuadraticOrv);
-  RegisterFamilies("SolveQuadratic_families/orv_array", 2, false, QuadraticArrayOrv);
+  RegisterFamilies("SolveQuadraticArray_families/orv", 2, false, QuadraticArrayOrv);
 #if ORV_HAVE_GSL
   RegisterFamilies("SolveQuadratic_families/gsl_quadratic", 2, false, QuadraticGsl);
 #endif
