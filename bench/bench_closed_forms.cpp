@@ -6,12 +6,20 @@
 // solve of degree 4 (the closest GSL has to a quartic formula). Every
 // polynomial is built from known roots with a fixed seed; accuracy is measured
 // once over the whole set, outside the timed loop.
+//
+// The *_families rows run the hard families of the mpmath table
+// (tests/data/poly_families.h) of each degree whose real-root count the
+// rounded coefficients decide: roots spread over many magnitudes,
+// overflowing quadratics, Chebyshev, Legendre, Mignotte, near-double pairs,
+// pairs near the axis, random. Their accuracy is relative (rel_err, shown in
+// the max err column): the largest |found - truth| / |truth| over the roots.
 #define ORV_BENCH_COUNT_ALLOCATIONS
 #include <string>
 #include <tuple>
 #include <utility>
 
 #include "bench_common.h"
+#include "data/poly_families.h"
 #include "orv/polynomial_solvers.h"
 #include "orv/rpoly.h"
 
@@ -139,6 +147,70 @@ const Set& Quartic() {
   return s;
 }
 
+// The decided cases of the table of one degree (monicOnly: leading
+// coefficient a power of two, exactly divisible), with their real roots.
+Set MakeFamilies(int degree, bool monicOnly) {
+  Set ps;
+  for (const polytest::FamilyCase* fc : polytest::kFamilies) {
+    if (fc->degree != degree || !fc->CountDecided()) continue;
+    int e;
+    if (monicOnly && std::frexp(std::fabs(fc->coeffs[0]), &e) != 0.5) continue;
+    Problem p{};
+    for (int i = 0; i <= degree; ++i) p.c[i] = monicOnly ? fc->coeffs[i] / fc->coeffs[0] : fc->coeffs[i];
+    for (int i = 0; i < fc->realCount; ++i) p.real.push_back(fc->roots[i].re);
+    ps.push_back(p);
+  }
+  return ps;
+}
+
+const Set& Families(int degree, bool monic) {
+  static const Set s[6] = {MakeFamilies(2, false), MakeFamilies(3, false), MakeFamilies(4, false),
+                           MakeFamilies(2, true), MakeFamilies(3, true), MakeFamilies(4, true)};
+  return s[(degree - 2) + (monic ? 3 : 0)];
+}
+
+// Measures `solve(problem, found)` over a family set: relative accuracy (a
+// found root within 1e-6 relative of a known one matches it), then the time
+// cycling through the set.
+template <class Solve>
+void RunFamilies(benchmark::State& state, const Set& ps, Solve solve) {
+  double maxRel = 0.0;
+  long missed = 0, spurious = 0, countErr = 0;
+  std::vector<double> found;
+  found.reserve(16);
+  auto rel = [](double f, double e) { return e != 0.0 ? std::fabs(f - e) / std::fabs(e) : std::fabs(f); };
+  for (const Problem& p : ps) {
+    found.clear();
+    solve(p, found);
+    for (double e : p.real) {
+      double best = HUGE_VAL;
+      for (double f : found) best = std::min(best, rel(f, e));
+      if (best > 1e-6) ++missed;
+      else maxRel = std::max(maxRel, best);
+    }
+    for (double f : found) {
+      double best = HUGE_VAL;
+      for (double e : p.real) best = std::min(best, rel(f, e));
+      if (best > 1e-6) ++spurious;
+    }
+    if (found.size() != p.real.size()) ++countErr;
+  }
+  size_t i = 0;
+  orv_bench::AllocationProbe probe;
+  for (auto _ : state) {
+    found.clear();
+    solve(ps[i], found);
+    benchmark::DoNotOptimize(found.data());
+    benchmark::ClobberMemory();
+    i = i + 1 == ps.size() ? 0 : i + 1;
+  }
+  probe.Report(state);
+  state.counters["max_err"] = maxRel;
+  state.counters["missed"] = static_cast<double>(missed);
+  state.counters["spurious"] = static_cast<double>(spurious);
+  state.counters["count_err"] = static_cast<double>(countErr);
+}
+
 // Measures `solve(problem, found)` over the set.
 template <class Solve>
 void Run(benchmark::State& state, const Set& ps, Solve solve) {
@@ -222,6 +294,23 @@ void SolveQuarticOrv(const Problem& p, std::vector<double>& found) {
   if (n > 0) found.insert(found.end(), roots, roots + n);
 }
 
+// The families at tolerance 0: the table's decided roots are all simple, and
+// a tolerance would merge the tiny roots some of them have (its documented
+// effect, not an error of the solve).
+void TartagliaExactOrv(const Problem& p, std::vector<double>& found) {
+  double c[3] = {p.c[1], p.c[2], p.c[3]}, roots[3];
+  int mult[3];
+  const int n = PolynomialSolversUnivariate::TartagliaCardanSolve(c, roots, mult, 0.0);
+  found.insert(found.end(), roots, roots + n);
+}
+
+void FerrariExactOrv(const Problem& p, std::vector<double>& found) {
+  double c[4] = {p.c[1], p.c[2], p.c[3], p.c[4]}, roots[4];
+  int mult[4];
+  const int n = PolynomialSolversUnivariate::FerrariSolve(c, roots, mult, 0.0);
+  if (n > 0) found.insert(found.end(), roots, roots + n);
+}
+
 void FerrariOrv(const Problem& p, std::vector<double>& found) {
   double c[4] = {p.c[1], p.c[2], p.c[3], p.c[4]}, roots[4];
   int mult[4];
@@ -233,9 +322,14 @@ void FerrariOrv(const Problem& p, std::vector<double>& found) {
 // GSL's companion-matrix solve of degree 4 with a workspace made once, as a
 // caller solving many quartics would; a zero counts as real when its
 // imaginary part is below 1e-10 of its modulus (or of 1).
+template <bool kFamilies = false>
 void QuarticGsl(benchmark::State& state, const Set& ps) {
   gsl_poly_complex_workspace* w = gsl_poly_complex_workspace_alloc(5);
-  Run(state, ps, [w](const Problem& p, std::vector<double>& found) {
+  auto runner = [&state, &ps](auto solve) {
+    if (kFamilies) RunFamilies(state, ps, solve);
+    else Run(state, ps, solve);
+  };
+  runner([w](const Problem& p, std::vector<double>& found) {
     double asc[5] = {p.c[4], p.c[3], p.c[2], p.c[1], p.c[0]}, z[8];
     if (gsl_poly_complex_solve(asc, 5, w, z) != 0) return;
     for (int i = 0; i < 4; ++i)
@@ -248,6 +342,23 @@ void QuarticGsl(benchmark::State& state, const Set& ps) {
 template <class Solve>
 void Register(const std::string& name, const Set& (*set)(), Solve solve) {
   benchmark::RegisterBenchmark(name.c_str(), [set, solve](benchmark::State& st) { Run(st, set(), solve); });
+}
+
+template <class Solve>
+void RegisterFamilies(const std::string& name, int degree, bool monic, Solve solve) {
+  benchmark::RegisterBenchmark(name.c_str(), [degree, monic, solve](benchmark::State& st) {
+    RunFamilies(st, Families(degree, monic), solve);
+  });
+}
+
+// The quadratic families through the cubic solvers' a = 0 path are not
+// timed here: the quadratic rows cover that solve.
+void QuadraticArrayOrv(const Problem& p, std::vector<double>& found) {
+  double c[3] = {p.c[0], p.c[1], p.c[2]}, roots[2];
+  int mult[2];
+  const int n = PolynomialSolversUnivariate::SolveQuadratic(c, roots, mult);
+  for (int i = 0; i < n; ++i)
+    for (int k = 0; k < mult[i]; ++k) found.push_back(roots[i]);
 }
 
 const Set& Cubic1() { return Cubic(1, false); }
@@ -286,6 +397,34 @@ const int kRegistered = [] {
   Register("Ferrari_mixed/orv", Quartic, FerrariOrv);
 #if ORV_HAVE_GSL
   benchmark::RegisterBenchmark("Ferrari_mixed/gsl_complex", [](benchmark::State& st) { QuarticGsl(st, Quartic()); });
+#endif
+
+  // The hard families of the table.
+  RegisterFamilies("SolveQuadratic_families/orv", 2, false, QuadraticOrv);
+  RegisterFamilies("SolveQuadraticArray_families/orv", 2, false, QuadraticArrayOrv);
+#if ORV_HAVE_GSL
+  RegisterFamilies("SolveQuadratic_families/gsl_quadratic", 2, false, QuadraticGsl);
+#endif
+#if ORV_HAVE_BOOST
+  RegisterFamilies("SolveQuadratic_families/boost_quadratic_roots", 2, false, QuadraticBoost);
+#endif
+  RegisterFamilies("SolveCubic_families/orv", 3, false, CubicOrv);
+#if ORV_HAVE_GSL
+  RegisterFamilies("SolveCubic_families/gsl_cubic", 3, false, CubicGsl);
+#endif
+  RegisterFamilies("TartagliaCardan_families/orv", 3, true, TartagliaExactOrv);
+#if ORV_HAVE_GSL
+  RegisterFamilies("TartagliaCardan_families/gsl_cubic", 3, true, CubicGslMonic);
+#endif
+  RegisterFamilies("SolveQuartic_families/orv", 4, false, SolveQuarticOrv);
+#if ORV_HAVE_GSL
+  benchmark::RegisterBenchmark("SolveQuartic_families/gsl_complex",
+                               [](benchmark::State& st) { QuarticGsl<true>(st, Families(4, false)); });
+#endif
+  RegisterFamilies("Ferrari_families/orv", 4, true, FerrariExactOrv);
+#if ORV_HAVE_GSL
+  benchmark::RegisterBenchmark("Ferrari_families/gsl_complex",
+                               [](benchmark::State& st) { QuarticGsl<true>(st, Families(4, true)); });
 #endif
   return 0;
 }();

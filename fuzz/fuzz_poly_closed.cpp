@@ -3,13 +3,17 @@
 // coefficients: status codes and counts in range, outputs a path does not
 // write left as they were, nothing written past the stated room, coefficients
 // only read, the pointer records agreeing with the scalar forms, finite roots
-// for moderate input, and the roots of polynomials built from known roots.
+// for moderate input, and the roots of polynomials built from known roots:
+// integer roots, roots spread over many magnitudes (each to 1e-10 relative),
+// and complex pairs the rounded coefficients decide (never written as two
+// real roots, by the cubic and quartic solvers and by solveQuartic).
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "fuzz_input.h"
 #include "orv/polynomial_solvers.h"
+#include "orv/rpoly.h"
 
 using PS = PolynomialSolversUnivariate;
 
@@ -194,6 +198,12 @@ void FuzzFerrari(orv_fuzz::FuzzInput& in, double tol) {
   }
   const int n = PS::FerrariSolve(copy, roots, mult, tol);
   ORV_FUZZ_CHECK(std::memcmp(copy, c, sizeof c) == 0);
+  // A negative or NaN tolerance is rejected with -1 and nothing written.
+  if (!(tol >= 0.0)) {
+    ORV_FUZZ_CHECK(n == -1);
+    for (int i = 0; i < 7; ++i) ORV_FUZZ_CHECK(roots[i] == kSentinel && mult[i] == kIntSentinel);
+    return;
+  }
   ORV_FUZZ_CHECK(n >= 0 && n <= 4);
   // The entries between the count and the room of 4 serve as scratch.
   for (int i = 4; i < 7; ++i) ORV_FUZZ_CHECK(roots[i] == kSentinel && mult[i] == kIntSentinel);
@@ -234,6 +244,108 @@ void FuzzFerrariKnownRoots(orv_fuzz::FuzzInput& in) {
   }
 }
 
+// A signed magnitude 10^e with e in [lo, hi] (a fraction of a decade apart).
+double SpreadValue(orv_fuzz::FuzzInput& in, int lo, int hi) {
+  const double e = lo + (hi - lo) * (in.IntIn(0, 1 << 16) / 65536.0);
+  return std::pow(10.0, e) * (in.Byte() & 1 ? -1.0 : 1.0);
+}
+
+// |x - want| within `rel` of |want|, NaN never within.
+bool Close(double x, double want, double rel) {
+  const double d = std::fabs(x - want);
+  return d <= rel * std::fabs(want);
+}
+
+// Cubics and quartics from real roots whose magnitudes lie decades apart
+// (at least 10^1.5 between neighbours, so every root is well conditioned):
+// every solver gives the right count, each root to 1e-10 relative.
+void FuzzSpreadKnownRoots(orv_fuzz::FuzzInput& in) {
+  double r[4];
+  int e = in.IntIn(-9, 0);
+  for (double& v : r) {
+    v = SpreadValue(in, e, e + 1);
+    e += 2 + in.IntIn(0, 2);
+  }
+  const int degree = 3 + (in.Byte() & 1);
+  double p[5] = {1.0, 0.0, 0.0, 0.0, 0.0};
+  for (int j = 0; j < degree; ++j)
+    for (int i = j + 1; i >= 1; --i) p[i] -= r[j] * p[i - 1];
+  auto matches = [&](const double* got, int n) {
+    if (n != degree) return false;
+    for (int j = 0; j < degree; ++j) {
+      int hits = 0;
+      for (int i = 0; i < n; ++i) hits += Close(got[i], r[j], 1e-10);
+      if (hits != 1) return false;
+    }
+    return true;
+  };
+  double roots[4];
+  int mult[4];
+  if (degree == 3) {
+    double x[3];
+    int count = 0;
+    ORV_FUZZ_CHECK(PS::SolveCubic(p[0], p[1], p[2], p[3], &x[0], &x[1], &x[2], &count) == 3);
+    ORV_FUZZ_CHECK(matches(x, 3));
+    double c[3] = {p[1], p[2], p[3]};
+    // Tolerance 0: the coefficients of the smallest roots are themselves tiny.
+    const int n = PS::TartagliaCardanSolve(c, roots, mult, 0.0);
+    ORV_FUZZ_CHECK(matches(roots, n));
+    ORV_FUZZ_CHECK(matches(roots, orv::solveQuartic(0.0, p[0], p[1], p[2], p[3], 0.0, roots)));
+  } else {
+    double c[4] = {p[1], p[2], p[3], p[4]};
+    const int n = PS::FerrariSolve(c, roots, mult, 0.0);
+    ORV_FUZZ_CHECK(matches(roots, n));
+    // -1: the search failed to converge (documented), nothing written to judge.
+    const int q = orv::solveQuartic(p[0], p[1], p[2], p[3], p[4], 0.0, roots);
+    ORV_FUZZ_CHECK(q == -1 || matches(roots, q));
+  }
+}
+
+// One or two real roots with a complex pair re +- i im, im at least 1e-3 of
+// |re + i im|: the rounded coefficients decide the pair by a wide margin, so
+// no solver may write it as real roots, and the real roots are all found.
+void FuzzComplexPairKnown(orv_fuzz::FuzzInput& in) {
+  const double re = SpreadValue(in, -3, 3);
+  const double im = std::fabs(re) * std::pow(10.0, -3.0 + 3.0 * (in.IntIn(0, 1 << 16) / 65536.0));
+  const int nreal = 1 + (in.Byte() & 1);
+  double real[2];
+  for (double& v : real) v = SpreadValue(in, -6, 6);
+  if (nreal == 2 && !(std::fabs(real[0] - real[1]) > 1e-3 * std::fabs(real[0]))) return;
+  // Real roots close to the pair would share its cluster.
+  for (int j = 0; j < nreal; ++j)
+    if (!(std::hypot(real[j] - re, im) > 1e-2 * std::fmax(std::fabs(real[j]), std::hypot(re, im)))) return;
+  // (x^2 - 2 re x + re^2 + im^2) times the real factors.
+  double p[5] = {1.0, -2.0 * re, re * re + im * im, 0.0, 0.0};
+  for (int j = 0; j < nreal; ++j)
+    for (int i = j + 3; i >= 1; --i) p[i] -= real[j] * p[i - 1];
+  auto matches = [&](const double* got, int n) {
+    if (n != nreal) return false;
+    for (int j = 0; j < nreal; ++j) {
+      int hits = 0;
+      for (int i = 0; i < n; ++i) hits += Close(got[i], real[j], 1e-6);
+      if (hits != 1) return false;
+    }
+    return true;
+  };
+  double roots[4];
+  int mult[4];
+  if (nreal == 1) {
+    double x[3];
+    int count = 0;
+    ORV_FUZZ_CHECK(PS::SolveCubic(p[0], p[1], p[2], p[3], &x[0], &x[1], &x[2], &count) == -3);
+    ORV_FUZZ_CHECK(Close(x[0], real[0], 1e-6));
+    double c[3] = {p[1], p[2], p[3]};
+    ORV_FUZZ_CHECK(matches(roots, PS::TartagliaCardanSolve(c, roots, mult, 0.0)));
+    ORV_FUZZ_CHECK(matches(roots, orv::solveQuartic(0.0, p[0], p[1], p[2], p[3], 0.0, roots)));
+  } else {
+    double c[4] = {p[1], p[2], p[3], p[4]};
+    ORV_FUZZ_CHECK(matches(roots, PS::FerrariSolve(c, roots, mult, 0.0)));
+    // -1: the search failed to converge (documented), nothing written to judge.
+    const int q = orv::solveQuartic(p[0], p[1], p[2], p[3], p[4], 0.0, roots);
+    ORV_FUZZ_CHECK(q == -1 || matches(roots, q));
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -245,7 +357,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 1: tol = std::ldexp(1.0, -in.IntIn(0, 60)); break;
     default: break;
   }
-  switch (which % 8) {
+  switch (which % 10) {
     case 0: FuzzLinear(in); break;
     case 1: FuzzQuadratic(in); break;
     case 2: FuzzCubic(in); break;
@@ -253,6 +365,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 4: FuzzTartaglia(in, tol); break;
     case 5: FuzzFerrari(in, tol); break;
     case 6: FuzzFerrariKnownRoots(in); break;
+    case 7: FuzzSpreadKnownRoots(in); break;
+    case 8: FuzzComplexPairKnown(in); break;
     default:
       FuzzQuadratic(in);
       FuzzCubic(in);

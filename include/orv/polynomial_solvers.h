@@ -40,6 +40,22 @@ class ORV_EXPORT PolynomialSolversUnivariate {
   // Out-pointers must be valid; an output that a path does not write is left
   // as it was. NaN coefficients give NaN roots or the 0/-2 codes; nothing
   // traps.
+  //
+  // What the roots promise. A computed root x is checked against the rounded
+  // coefficients by Horner's rule with a rigorous bound on its rounding error
+  // (about 2n * 2^-53 * sum |c_j| |x|^j): a root within that bound is an exact
+  // root of coefficients perturbed by a relative 2n * 2^-53 at most, so its
+  // error is about that bound divided by |p'(x)|, a few eps times its
+  // condition. Every quadratic and cubic root comes out that way, whatever
+  // the spread of the roots' magnitudes (1e-9 beside 1e9, +-1e-10 beside 1),
+  // for finite coefficients whose roots and cubes of roots stay within the
+  // double range. The nature of the roots (how many are real) is right
+  // wherever the rounded coefficients decide it. What double precision
+  // cannot decide: roots closer together than about sqrt(2^-53) times their
+  // size for a double root (cube root of it for a triple one) may come back
+  // as a double root, as two close real roots or as a complex pair with a
+  // tiny imaginary part, since coefficients within one rounding of the input
+  // have each of these.
 
   /// Solves a*x + b = 0. a = 0: *count = 0, returns -1 when b = 0 and 0
   /// otherwise, x untouched. Else *x = -(b / a), *count = 1, returns 1.
@@ -57,14 +73,29 @@ class ORV_EXPORT PolynomialSolversUnivariate {
   /// not necessarily the smaller one. Returns 2, or 1 when the two roots are exactly equal
   /// (a double root), -2 for complex roots (x1, x2 untouched, *count = 0).
   /// a = 0 falls back to the linear equation b*x + c (x2 untouched).
+  /// No overflow and no underflow: when b^2 or 4ac leaves the normal double
+  /// range (x^2 + 1e200 x + 1, coefficients near 1e-300), the same formulas
+  /// run on the discriminant scaled by a power of two (exact), and both
+  /// roots keep full relative precision (x^2 + 1e200 x + 1 gives -1e200 and
+  /// -1e-200); a root is infinite or zero only when it lies beyond the double
+  /// range itself. Otherwise the results are those of the formulas above, bit
+  /// for bit. Costs a few nanoseconds; pure.
   static int SolveQuadratic(double a, double b, double c, double* x1, double* x2, int* count);
 
-  /// Real roots of coeffs[0]*x^2 + coeffs[1]*x + coeffs[2] by the textbook
-  /// formula, with the multiplicity of each. roots and multiplicities need
-  /// room for 2 entries. Returns 2 (roots ascending when coeffs[0] > 0), 1 (a
-  /// double root with multiplicity 2, or the root of the linear case with
-  /// multiplicity 1), 0 for no real root or a non-zero constant, -1 when all
-  /// coefficients are zero; 0 and -1 write nothing.
+  /// Real roots of coeffs[0]*x^2 + coeffs[1]*x + coeffs[2] with the
+  /// multiplicity of each. roots and multiplicities need room for 2 entries.
+  /// Returns 2 (roots ascending when coeffs[0] > 0, descending when < 0), 1
+  /// (a double root with multiplicity 2, when the discriminant is exactly 0,
+  /// or the root of the linear case with multiplicity 1), 0 for no real root
+  /// or a non-zero constant, -1 when all coefficients are zero; 0 and -1
+  /// write nothing. The roots are (+-r - coeffs[1]) / (2 coeffs[0]) with r the
+  /// square root of the discriminant, except where that subtraction cancels
+  /// badly (r and |coeffs[1]| within a factor 9/7 of each other, where it
+  /// would magnify the rounding of r more than eightfold): that root
+  /// comes from the product of the roots, coeffs[2] / (coeffs[0] * other),
+  /// so (x - 1e-8)(x - 1e8) gives both roots to full precision. Overflow and
+  /// underflow are avoided as in the scalar form (also when 1 / (2 coeffs[0])
+  /// would leave the range). Pure.
   static int SolveQuadratic(double* coeffs, double* roots, int* multiplicities);
 
   /// The scalar SolveQuadratic with its results in a thread-local record of
@@ -79,6 +110,21 @@ class ORV_EXPORT PolynomialSolversUnivariate {
   /// returns SolveQuadratic(b, c, d, x1, x2, count) with x3 untouched. The
   /// cosine argument of the trigonometric form is clamped to [-1, 1], so
   /// rounding never turns three real roots into NaNs.
+  ///
+  /// The formulas subtract nearly equal quantities when the roots differ
+  /// much in magnitude (Q^3 - R^2, the shift by b / 3a), which can lose a
+  /// small root or turn three real roots into one and a pair. So the
+  /// formula's roots (the pair too, in complex arithmetic, and a repeated
+  /// value as a multiple root, with p' checked as well) are checked against
+  /// the coefficients as described above. Where they all pass, they are
+  /// returned as the formulas give them. Where one fails, the roots are
+  /// refined: the formula's real root of largest magnitude (or the reversed
+  /// cubic's, when that one does not converge) is polished by Newton's
+  /// method, the cubic deflated by it, the quotient solved without overflow
+  /// or cancellation and its roots polished on the cubic; the refined roots
+  /// (three real ones ascending, or one and a pair) replace the formula's
+  /// when they check out better. The check costs three polynomial
+  /// evaluations; a refinement a few dozen. Pure.
   static int SolveCubic(double a, double b, double c, double d, double* x1, double* x2, double* x3,
                         int* count);
 
@@ -91,13 +137,32 @@ class ORV_EXPORT PolynomialSolversUnivariate {
   /// with their multiplicities. Every coefficient, discriminant or
   /// intermediate value v with -tolerance <= v <= tolerance counts as zero, so
   /// that nearly multiple roots are reported once with their multiplicity.
-  /// roots and multiplicities need room for 3 entries. Returns 1, 2 or 3, the
-  /// number of distinct real roots written (a real cubic always has one). The
-  /// arccosine argument of the three-real-roots case is clamped to [-1, 1].
-  /// NaN coefficients give NaN roots. tolerance must be >= 0: with a negative
-  /// or NaN one no value counts as zero and the sign tests of the
-  /// discriminant no longer exclude each other (a negative discriminant can
-  /// reach the square root), so roots may come out NaN. Pure and re-entrant.
+  /// roots and multiplicities need room for 3 entries; only the returned
+  /// count of them is written. Returns 1, 2 or 3, the number of distinct real
+  /// roots written (a real cubic always has one). The three-real-roots case
+  /// and a refinement give them in descending order; the path for a zero
+  /// root gives 0 first. The arccosine argument of the three-real-roots case
+  /// is clamped to [-1, 1]. NaN coefficients give NaN roots.
+  ///
+  /// The formula's result is checked: every simple root against the
+  /// rounding bound of p (see the closed forms above), a multiple root also
+  /// with p', p''/2 vanishing at it within their bounds or within the
+  /// tolerance (a merge the tolerance explains stands; one that rounding
+  /// produced, such as an exactly zero discriminant of distinct roots, does
+  /// not), no simple root twice, and, where one real root is reported, the
+  /// cubic's complex pair. Where the check fails (roots spread over many
+  /// magnitudes, such as 1e-9, 1 and 1e9, where the formula alone gives 1e9,
+  /// 0.5 and 0.5), the roots are refined as in SolveCubic, merged within the
+  /// tolerance, and a complex pair whose real part passes the check of a
+  /// double root is reported as that double root. So simple roots have the
+  /// accuracy promised above. The tolerance is absolute: roots whose
+  /// coefficients fall within it (|roots| below about tolerance^(1/k) in a
+  /// coefficient that is a product of k of them) are merged or taken for 0
+  /// as documented; use a tolerance below the smallest coefficient to keep.
+  /// tolerance must be >= 0: with a negative or NaN one no value counts as
+  /// zero and the sign tests of the discriminant no longer exclude each other
+  /// (a negative discriminant can reach the square root), so roots may come
+  /// out NaN. Pure and re-entrant.
   static int TartagliaCardanSolve(double* coeffs, double* roots, int* multiplicities, double tolerance);
 
   /// Real roots of the monic quartic
@@ -106,14 +171,35 @@ class ORV_EXPORT PolynomialSolversUnivariate {
   /// values v with -tolerance <= v <= tolerance count as zero. roots and
   /// multiplicities need room for 4 entries, all of which serve as working
   /// storage: entries between the returned count and 4 may have been written
-  /// (merged or dropped roots). Returns 0 to 4. The roots are
-  /// ascending on the resolvent path; the paths for a zero root or an even
-  /// quartic return them unsorted (a zero root last). Complex roots are not
-  /// reported, and no root is ever reported that is not finite: when the
-  /// resolvent solve yields no positive root although the cubic term of the
-  /// depressed quartic is non-zero, the positive resolvent root (which then
-  /// always exists) is found by bisection; roots that overflow, or that come
-  /// from NaN input, are dropped. Pure and re-entrant.
+  /// (merged or dropped roots). Returns 0 to 4, or -1 when tolerance is
+  /// negative or NaN (no zero test could then hold, and the sign tests of the
+  /// discriminants would exclude nothing): then nothing is written. The roots
+  /// are ascending on the resolvent path and after a refinement; the paths
+  /// for a zero root or an even quartic return them unsorted (a zero root
+  /// last). On the resolvent path two roots within the tolerance of each
+  /// other (a double root that the two quadratic factors each give, a
+  /// rounding apart) are one root whose multiplicity is the sum, at their
+  /// mean. Complex roots are not reported, and no root is ever reported that
+  /// is not finite: when the resolvent solve yields no positive root although
+  /// the cubic term of the depressed quartic is non-zero, the positive
+  /// resolvent root (which then always exists) is found by bisection; roots
+  /// that overflow, or that come from NaN input, are dropped.
+  ///
+  /// The result is checked as TartagliaCardanSolve's (simple roots against
+  /// the rounding bound of the quartic, multiple ones with their derivatives
+  /// or within the tolerance), and so are the complex pairs of quadratic
+  /// factors without real roots on the resolvent path: a pair that does not
+  /// polish onto a complex root of the quartic means real roots were lost.
+  /// Where the check fails (roots 1.23e-4 to 1.23e5, x^4 - 2(10x - 1)^2), the
+  /// formula's largest root, or the reversed quartic's when that one does not
+  /// converge, is polished by Newton's method, the quartic deflated by it,
+  /// the cubic quotient solved by TartagliaCardanSolve and its roots polished
+  /// on the quartic; these replace the formula's when they check out better.
+  /// Well-conditioned roots then carry a few eps times their condition
+  /// (1e-10 relative and better on the cases above). A real pair closer than
+  /// the rounded coefficients resolve may come back as a double root, two
+  /// roots or none (the pair's coefficients could be those of a complex
+  /// pair). Pure and re-entrant.
   static int FerrariSolve(double* coeffs, double* roots, int* multiplicities, double tolerance);
 
   /// Real roots of coeffs[0]*x^degree + ... + coeffs[degree] by Lin-Bairstow

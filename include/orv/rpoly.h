@@ -46,6 +46,36 @@ ORV_EXPORT int rpoly(double* coefficients, int degree, double* roots);
 /// sorted, or one real root by cube roots), the quadratic's two roots in
 /// ascending order (a double root twice), or the linear root.
 ///
+/// What is written, checked against the rounded coefficients (Horner's rule
+/// with a rigorous bound on its rounding error, about 2n * 2^-53 * sum |c_j|
+/// |x|^j): a real zero of the search is written only when p at it lies within
+/// that bound, after Newton polishing where it does not at once. Real zeros
+/// that still fail are judged two by two in ascending order: where p has
+/// decided signs of both kinds around their midpoint they are two real roots
+/// (a close pair the search resolved poorly), found by bisection on decided
+/// signs and written; where p keeps one sign beyond its bound they are a
+/// complex pair near the axis that the search took for two real zeros, and
+/// are never written as real roots (an odd one out is not written). A complex
+/// pair of the search is written as two real roots when p decides it: p at
+/// the pair's real part and at points on both sides of it (within half the
+/// distance to the other zeros) has decided signs of both kinds, so a real
+/// root lies on each side; each is then found by bisection on decided signs.
+/// What nothing decides, and is written as the search found it: a pair in a
+/// cluster where p lies within its rounding bound (a double root, or a pair
+/// closer than about sqrt(2^-53) times its size), which coefficients within
+/// one rounding of the input may make real or complex.
+///
+/// The quadratic path avoids overflow and underflow (the discriminant is
+/// formed after scaling by a power of two when b^2 or 4ac would leave the
+/// double range) and cancellation (the sign-matched formula and the product
+/// of the roots). The cubic path checks its roots as SolveCubic does (the
+/// cube-root case's complex pair included, the exact double- and
+/// triple-root cases as multiple roots) and, where they fail, replaces them
+/// by the refined roots, 3 ascending or 1: roots spread over many
+/// magnitudes (1e-9, 1, 1e9; +-1e-10 beside 1) come back to a few eps times
+/// their condition. Where the check passes, the results are those of the
+/// formulas, bit for bit.
+///
 /// Returns the number of roots written (0 ... 4), or -1 in two cases the
 /// caller cannot tell apart: all five coefficients are zero (every x solves
 /// the equation), or the Jenkins-Traub search failed (then `roots` holds

@@ -366,6 +366,15 @@ for idx in range(24):
     lead = mpf(rng.choice([1, -3, 0.5, 1e3, 1e-3]))
     constructed("random %d: degree %d, %d real roots" % (idx, n, nreal), "random", real, pairs, lead)
 
+# Closed forms of degree 3 and 4: pairs near the axis that the rounded
+# coefficients decide (complex, or two real roots), next to roots of other sizes.
+constructed("(x - 1e6)(x - (1 + 1e-3 i))(conj)", "complex", ["1e6"], [mpc(1, "1e-3")])
+constructed("(x - (0.5 + 1e-4 i))(conj)(x^2 + 1)", "complex", [], [mpc("0.5", "1e-4"), mpc(0, 1)])
+constructed("(x - (1 - 1e-6))(x - (1 + 1e-6))(x^2 + 1)", "near-double",
+            [1 - mpf("1e-6"), 1 + mpf("1e-6")], [mpc(0, 1)])
+constructed("(x - 1e-7)(x - 1)(x - 1e7)(x + 3)", "spread", ["1e-7", 1, "1e7", -3])
+constructed("3 (x - 1e-150)(x - 1e150)", "wide", ["1e-150", "1e150"], lead=3)
+
 
 # ---------------------------------------------------------------- output
 

@@ -10,6 +10,7 @@
 
 #include "orv/polynomial_solvers.h"
 #include "poly_test_util.h"
+#include "polysolvers/closed_family_check.h"
 
 using P = PolynomialSolversUnivariate;
 
@@ -287,6 +288,136 @@ TEST(DivisionTolerance, LoadValueAndAccessors) {
   P::SetDivisionTolerance(-3.0);  // stored unchecked
   EXPECT_EQ(P::GetDivisionTolerance(), -3.0);
   P::SetDivisionTolerance(saved);
+}
+
+// ---- the hard families against their mpmath truth
+
+polytest::Reported ScalarQuadraticRoots(const double* c) {
+  polytest::Reported got;
+  double x1, x2;
+  int count = 0;
+  const int status = P::SolveQuadratic(c[0], c[1], c[2], &x1, &x2, &count);
+  if (status == 1) got.Add(x1, c[0] != 0.0 ? 2 : 1);
+  if (status == 2) {
+    got.Add(x1);
+    got.Add(x2);
+  }
+  return got;
+}
+
+polytest::Reported ArrayQuadraticRoots(const double* c) {
+  polytest::Reported got;
+  double k[3] = {c[0], c[1], c[2]}, roots[2];
+  int mult[2];
+  const int n = P::SolveQuadratic(k, roots, mult);
+  for (int i = 0; i < n; ++i) got.Add(roots[i], mult[i]);
+  return got;
+}
+
+// degree: 3, or 2 for c[0] = 0. Distinct roots are reported; a repeated one
+// gets what the others leave of the degree.
+polytest::Reported CubicRoots(const double* c, int degree) {
+  polytest::Reported got;
+  double x[3];
+  int count = 0;
+  const int status = P::SolveCubic(c[0], c[1], c[2], c[3], &x[0], &x[1], &x[2], &count);
+  if (status == -3) {
+    got.Add(x[0]);
+  } else {
+    for (int i = 0; i < status; ++i) got.Add(x[i], i == status - 1 ? degree - (status - 1) : 1);
+  }
+  return got;
+}
+
+// Quadratics: the scalar and the array form, on every quadratic of the table
+// (overflowing discriminants, roots 1e-8 and 1e8, complex pairs).
+TEST(SolveQuadratic, FamilyTable) {
+  for (const polytest::FamilyCase* fc : polytest::FamilyCasesOfDegree(2, 2, false)) {
+    SCOPED_TRACE(fc->label);
+    {
+      SCOPED_TRACE("scalar form");
+      polytest::CheckAgainstFamily(*fc, ScalarQuadraticRoots(fc->coeffs));
+    }
+    {
+      SCOPED_TRACE("array form");
+      polytest::CheckAgainstFamily(*fc, ArrayQuadraticRoots(fc->coeffs));
+    }
+  }
+}
+
+// Roots by construction where b^2 or 4ac leaves the double range, and the
+// cancelling textbook root: both forms must give every root to a few ulps.
+TEST(SolveQuadratic, NoOverflowNoCancellation) {
+  struct Case {
+    const char* label;
+    double a, b, c;
+    double lo, hi;  // the roots, lo < hi
+  } cases[] = {
+      // (x + 1e200)(x + 1e-200) rounds to x^2 + 1e200 x + 1.
+      {"x^2 + 1e200 x + 1", 1, 1e200, 1, -1e200, -1e-200},
+      {"2^1000 (x - 1)(x - 2)", 0x1p1000, -3 * 0x1p1000, 2 * 0x1p1000, 1, 2},
+      {"2^-1060 (x - 1)(x - 2): subnormal coefficients", 0x1p-1060, -3 * 0x1p-1060, 2 * 0x1p-1060, 1, 2},
+      {"4 (x - 2^510)(x + 2^510): 4ac overflows", 4, 0, -0x1p1022, -0x1p510, 0x1p510},
+      {"(x - 2^-520)(x - 2^-519): b^2 and 4ac underflow", 1, -3 * 0x1p-520, 0x1p-1039, 0x1p-520, 0x1p-519},
+      {"2^-1000 x^2 - 2^1000: roots +-2^1000", 0x1p-1000, 0, -0x1p1000, -0x1p1000, 0x1p1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    double x1 = kUnset, x2 = kUnset;
+    int count = 0;
+    ASSERT_EQ(P::SolveQuadratic(c.a, c.b, c.c, &x1, &x2, &count), 2);
+    const double slo = std::fmin(x1, x2), shi = std::fmax(x1, x2);
+    EXPECT_NEAR(slo, c.lo, std::fabs(c.lo) * 4e-16);
+    EXPECT_NEAR(shi, c.hi, std::fabs(c.hi) * 4e-16);
+    double k[3] = {c.a, c.b, c.c}, roots[2];
+    int mult[2];
+    ASSERT_EQ(P::SolveQuadratic(k, roots, mult), 2);
+    EXPECT_NEAR(roots[0], c.a > 0 ? c.lo : c.hi, std::fabs(c.lo) * 4e-16);
+    EXPECT_NEAR(roots[1], c.a > 0 ? c.hi : c.lo, std::fabs(c.hi) * 4e-16);
+  }
+  // (x - 1e-8)(x - 1e8) in the array form: the textbook small root cancels.
+  double k[3] = {1, -(1e8 + 1e-8), 1}, roots[2];
+  int mult[2];
+  ASSERT_EQ(P::SolveQuadratic(k, roots, mult), 2);
+  EXPECT_NEAR(roots[0], 1e-8, 1e-8 * 4e-16);
+  EXPECT_NEAR(roots[1], 1e8, 1e8 * 4e-16);
+}
+
+// Cubics of the table (and, through a = 0, its quadratics).
+TEST(SolveCubic, FamilyTable) {
+  for (const polytest::FamilyCase* fc : polytest::FamilyCasesOfDegree(2, 3, false)) {
+    SCOPED_TRACE(fc->label);
+    double c[4] = {0, 0, 0, 0};
+    for (int i = 0; i <= fc->degree; ++i) c[3 - fc->degree + i] = fc->coeffs[i];
+    polytest::CheckAgainstFamily(*fc, CubicRoots(c, fc->degree));
+  }
+}
+
+// Roots spread over many magnitudes, by construction: the right nature and 1e-12 relative
+// error on every root, through the cubic formula and its pointer form.
+TEST(SolveCubic, RootsSpreadOverManyMagnitudes) {
+  struct Case {
+    const char* label;
+    std::vector<double> roots;
+  } cases[] = {
+      {"1e6, 1, 1e-6", {1e-6, 1, 1e6}},
+      {"1e-9, 1, 1e9", {1e-9, 1, 1e9}},
+      {"-1e-10, 1e-10, 1", {-1e-10, 1e-10, 1}},
+      {"1e-3, 1e3, 1e5", {1e-3, 1e3, 1e5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    // The products are rounded; the roots of the rounded cubic differ from
+    // the constructed ones by far less than 1e-12 relative for these spreads.
+    const std::vector<double> k = polytest::FromRoots(c.roots);
+    double x[3];
+    int count = 0;
+    ASSERT_EQ(P::SolveCubic(k[0], k[1], k[2], k[3], &x[0], &x[1], &x[2], &count), 3);
+    const std::vector<double> got = polytest::Sorted({x[0], x[1], x[2]});
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], c.roots[i], std::fabs(c.roots[i]) * 1e-12);
+    const double* rec = P::SolveCubic(k[0], k[1], k[2], k[3]);
+    EXPECT_EQ(rec[4], 3);
+  }
 }
 
 }  // namespace

@@ -2,12 +2,14 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "orv/polynomial_solvers.h"
 #include "poly_test_util.h"
+#include "polysolvers/closed_family_check.h"
 
 using P = PolynomialSolversUnivariate;
 
@@ -219,6 +221,150 @@ TEST(FerrariSolve, NonFiniteInputReportsNoRoot) {
     ASSERT_GE(n, 0);
     ASSERT_LE(n, 4);
     for (int i = 0; i < n; ++i) EXPECT_TRUE(std::isfinite(roots[i]));
+  }
+}
+
+// ---- the hard families against their mpmath truth
+
+// The monic coefficients (leading one dropped) of a table case whose leading
+// coefficient is a power of two: the division is exact.
+std::vector<double> MonicOf(const polytest::FamilyCase& fc) {
+  std::vector<double> c;
+  for (int i = 1; i <= fc.degree; ++i) c.push_back(fc.coeffs[i] / fc.coeffs[0]);
+  return c;
+}
+
+// Tolerance 0: only exact zeros count as zero, so the table's own clusters
+// decide the multiplicities.
+TEST(TartagliaCardanSolve, FamilyTable) {
+  for (const polytest::FamilyCase* fc : polytest::FamilyCasesOfDegree(3, 3, true)) {
+    SCOPED_TRACE(fc->label);
+    std::vector<double> c = MonicOf(*fc);
+    double roots[3];
+    int mult[3];
+    const int n = P::TartagliaCardanSolve(c.data(), roots, mult, 0.0);
+    ASSERT_GE(n, 1);
+    ASSERT_LE(n, 3);
+    polytest::Reported got;
+    for (int i = 0; i < n; ++i) got.Add(roots[i], mult[i]);
+    polytest::CheckAgainstFamily(*fc, got);
+  }
+}
+
+// Roots 1e-9, 1 and 1e9 at the default-like tolerance 1e-9: three distinct
+// roots to 1e-12 relative, descending as the trigonometric form gives them
+// (the formula alone gives 1e9, 0.5, 0.5, two equal "distinct" roots).
+TEST(TartagliaCardanSolve, SpreadRootsComeBackDistinct) {
+  struct Case {
+    const char* label;
+    std::vector<double> roots;  // descending
+    double tol;
+  } cases[] = {
+      {"1e9, 1, 1e-9", {1e9, 1, 1e-9}, 1e-9},
+      {"1e6, 1, 1e-6", {1e6, 1, 1e-6}, 1e-9},
+      // +-1e-10 make c1 and c2 about 1e-20: only a tolerance below that keeps them.
+      {"1, 1e-10, -1e-10", {1, 1e-10, -1e-10}, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::vector<double> k = polytest::FromRoots(c.roots);
+    double coeffs[3] = {k[1], k[2], k[3]}, roots[3];
+    int mult[3];
+    ASSERT_EQ(P::TartagliaCardanSolve(coeffs, roots, mult, c.tol), 3);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(roots[i], c.roots[i], std::fabs(c.roots[i]) * 1e-12) << i;
+      EXPECT_EQ(mult[i], 1);
+    }
+  }
+}
+
+// x (x - 1e-8)(x - 1e8): the zero-root path solves the quadratic factor, whose
+// textbook small root cancels.
+TEST(TartagliaCardanSolve, ZeroRootFactorKeepsItsSmallRoot) {
+  double c[3] = {-(1e8 + 1e-8), 1, 0};
+  double roots[3];
+  int mult[3];
+  ASSERT_EQ(P::TartagliaCardanSolve(c, roots, mult, 1e-12), 3);
+  EXPECT_EQ(roots[0], 0.0);
+  EXPECT_NEAR(roots[1], 1e-8, 1e-8 * 4e-16);
+  EXPECT_NEAR(roots[2], 1e8, 1e8 * 4e-16);
+}
+
+TEST(FerrariSolve, FamilyTable) {
+  for (const polytest::FamilyCase* fc : polytest::FamilyCasesOfDegree(4, 4, true)) {
+    SCOPED_TRACE(fc->label);
+    std::vector<double> c = MonicOf(*fc);
+    double roots[4];
+    int mult[4];
+    const int n = P::FerrariSolve(c.data(), roots, mult, 0.0);
+    ASSERT_GE(n, 0);
+    ASSERT_LE(n, 4);
+    polytest::Reported got;
+    for (int i = 0; i < n; ++i) got.Add(roots[i], mult[i]);
+    polytest::CheckAgainstFamily(*fc, got);
+  }
+}
+
+// Well-conditioned quartics with roots far apart in magnitude, or a close
+// pair beside large roots, at tolerance 1e-9: 1e-10 relative.
+TEST(FerrariSolve, WellConditionedQuarticsToFullAccuracy) {
+  struct Case {
+    const char* label;
+    double c[4];
+    std::vector<double> roots;  // ascending, to 17 digits (mpmath, rounded coefficients)
+  } cases[] = {
+      {"roots 1.23e-4, 0.123, 123, 1.23e5", {0, 0, 0, 0}, {1.23e-4, 0.123, 123, 1.23e5}},
+      // x^4 - 2 (10x - 1)^2 = x^4 - 200 x^2 + 40 x - 2.
+      {"x^4 - 2(10x - 1)^2", {0, -200, 40, -2}, {}},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    if (!c.roots.empty()) {
+      const std::vector<double> k = polytest::FromRoots(c.roots);
+      for (int i = 0; i < 4; ++i) c.c[i] = k[i + 1];
+    } else {
+      // Truth from the table (the same rounded coefficients).
+      for (const polytest::FamilyCase* fc : polytest::kFamilies)
+        if (c.roots.empty() && std::string(fc->family) == "mignotte" && fc->degree == 4)
+          for (int i = 0; i < fc->realCount; ++i) c.roots.push_back(fc->roots[i].re);
+      ASSERT_EQ(c.roots.size(), 4u);
+    }
+    double roots[4];
+    int mult[4];
+    ASSERT_EQ(P::FerrariSolve(c.c, roots, mult, 1e-9), 4);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_NEAR(roots[i], c.roots[i], std::fabs(c.roots[i]) * 1e-10) << i;
+      EXPECT_EQ(mult[i], 1);
+    }
+  }
+}
+
+// A double root that the two quadratic factors each give, a rounding apart,
+// is one root of multiplicity 2 within the tolerance.
+// (x - 0.1)^2 (x - 0.3)(x - 1.5): the factors give 0.1 twice, 9e-16 apart.
+TEST(FerrariSolve, DoubleRootWithinToleranceIsOneRoot) {
+  const std::vector<double> k = polytest::FromRoots({0.1, 0.1, 0.3, 1.5});
+  double c[4] = {k[1], k[2], k[3], k[4]};
+  double roots[4];
+  int mult[4];
+  const int n = P::FerrariSolve(c, roots, mult, 1e-9);
+  ExpectRoots(roots, mult, n, {{0.1, 0.3, 1.5}, {2, 1, 1}}, 1e-12);
+}
+
+// A negative or NaN tolerance would make every zero test fail and the
+// discriminant tests exclude nothing: the call is rejected with -1 and writes
+// nothing.
+TEST(FerrariSolve, InvalidToleranceIsRejected) {
+  for (double tol : {-1e-9, -1.0, std::numeric_limits<double>::quiet_NaN()}) {
+    SCOPED_TRACE(tol);
+    double c[4] = {-10, 35, -50, 24};
+    double roots[4] = {-7, -7, -7, -7};
+    int mult[4] = {-7, -7, -7, -7};
+    EXPECT_EQ(P::FerrariSolve(c, roots, mult, tol), -1);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(roots[i], -7);
+      EXPECT_EQ(mult[i], -7);
+    }
   }
 }
 
