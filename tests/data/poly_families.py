@@ -168,7 +168,31 @@ def balance(m):
 
 
 def roots_of(c):
-    """All complex roots of the descending coefficients c (c[0] != 0)."""
+    """All complex roots of the descending coefficients c (c[0] != 0).
+
+    The eigenvalues are found to about mp.dps digits relative to the largest
+    root, so small roots next to huge ones (tiny leading coefficients, 10^+-k
+    spreads) need extra digits in proportion to the coefficients' spread;
+    Vieta's first and last relations then check that no root was lost to a
+    neighbour during polishing."""
+    nz = [abs(v) for v in c if v != 0]
+    spread = int(mpmath.log10(max(nz) / min(nz))) + 1
+    with mp.workdps(mp.dps + 2 * spread):
+        out = roots_unchecked([mpf(v) for v in c])
+        n = len(c) - 1
+        tol = mpf(10) ** -8  # a lost root shows as an O(1) relative error
+        total = sum(out)
+        assert abs(total + c[1] / c[0]) <= tol * (sum(abs(z) for z in out) + 1), "lost root (sum)"
+        if c[-1] != 0:
+            prod = mpf(1)
+            for z in out:
+                prod *= z
+            want = (-1) ** n * c[-1] / c[0]
+            assert abs(prod - want) <= tol * abs(want), "lost root (product)"
+    return [mpc(+z.real, +z.imag) for z in out]
+
+
+def roots_unchecked(c):
     n = len(c) - 1
     monic = [v / c[0] for v in c]
     m = mpmath.matrix(n, n)
@@ -177,15 +201,33 @@ def roots_of(c):
     for i in range(1, n):
         m[i, i - 1] = 1
     balance(m)
-    ev = mpmath.eig(m, left=False, right=False)
+    ev = [mpc(z) for z in mpmath.eig(m, left=False, right=False)]
     dc = derivative(c)
-    out = []
-    for z in ev:
-        z = mpc(z)
+    # The roots of a real polynomial are real or come in conjugate pairs; the
+    # eigenvalues of a multiple root scatter and are not quite symmetric, so
+    # keep the pairs' upper halves, the rest (those nearest the axis) real,
+    # polish those, and mirror the pairs.
+    tiny = mpf(10) ** (-(mp.dps - 20))
+    uppers = sorted([z for z in ev if z.imag > tiny * abs(z)], key=lambda z: -z.imag)
+    lowers = [z for z in ev if z.imag < -tiny * abs(z)]
+    pairs, used = [], set()
+    for u in uppers:
+        best = None
+        for i, l in enumerate(lowers):
+            if i not in used and (best is None or abs(l.conjugate() - u) < abs(lowers[best].conjugate() - u)):
+                best = i
+        if best is not None and abs(lowers[best].conjugate() - u) < u.imag:
+            used.add(best)
+            pairs.append(u)
+    paired = set(id(u) for u in pairs)
+    reals = [mpf(z.real) for z in ev if id(z) not in paired and not (z in lowers and
+             lowers.index(z) in used)]
+    assert len(reals) + 2 * len(pairs) == n
+    out = [mpc(polish(c, dc, r).real, 0) for r in reals]
+    for z in pairs:
         z = polish(c, dc, z)
-        if abs(z.imag) <= abs(z) * mpf(10) ** (-(mp.dps - 20)):
-            z = mpc(z.real, 0)
-        out.append(z)
+        out.append(mpc(z.real, abs(z.imag)))
+        out.append(mpc(z.real, -abs(z.imag)))
     return out
 
 
