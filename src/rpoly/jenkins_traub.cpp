@@ -170,6 +170,8 @@ constexpr double kRestartTurn = 0.7;
 constexpr double kUnitRoundoff = 0x1p-53;
 constexpr double kBoundSafety = 1.000001;
 constexpr double kSmallestSubnormal = 0x1p-1074;
+// See AcceptedAsIs.
+constexpr double kAcceptBounds = 16.0;
 // A complex pair whose imaginary part is below this fraction of its modulus
 // is checked for a real pair that the rounded polynomial decides.
 constexpr double kNearAxis = 0.01;
@@ -202,7 +204,9 @@ int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 // 1/y, within an ulp of x, without overflow. Either way every power of the
 // point is at most 1, so with e = sum |p_i| |point|^i Horner's error is at most
 // gamma_2n e plus 2n times half the smallest subnormal for underflows.
-int CertifiedSign(const double* p, int n, double x) {
+// The value v (at the point described) and the bound behind CertifiedSign;
+// false when either is not finite.
+bool EvaluateWithBound(const double* p, int n, double x, double& value, double& bound) {
   double v;
   double e;
   int flip = 1;
@@ -225,11 +229,29 @@ int CertifiedSign(const double* p, int n, double x) {
     }
     if (y < 0.0 && n % 2 == 1) flip = -1;
   }
-  const double bound = (2.0 * n) * kUnitRoundoff * e * kBoundSafety + (2.0 * n) * kSmallestSubnormal;
-  if (!(std::isfinite(v) && std::isfinite(bound))) return 0;
-  if (v > bound) return flip;
-  if (v < -bound) return -flip;
+  value = flip * v;
+  bound = (2.0 * n) * kUnitRoundoff * e * kBoundSafety + (2.0 * n) * kSmallestSubnormal;
+  return std::isfinite(v) && std::isfinite(bound);
+}
+
+int CertifiedSign(const double* p, int n, double x) {
+  double v;
+  double bound;
+  if (!EvaluateWithBound(p, n, x, v, bound)) return 0;
+  if (v > bound) return 1;
+  if (v < -bound) return -1;
   return 0;
+}
+
+// A zero the search reports is kept as it is when |p| there is within
+// kAcceptBounds times the rounding bound: it is then within a few of its
+// perturbation radii of a zero of p (the search's own test, on the deflated
+// polynomial, is of that size). Overflow leaves it as it is too: no decision.
+bool AcceptedAsIs(const double* p, int n, double x) {
+  double v;
+  double bound;
+  if (!EvaluateWithBound(p, n, x, v, bound)) return true;
+  return kAcceptBounds * bound >= v && v >= -kAcceptBounds * bound;
 }
 
 // Between a and b, where p has the certified signs sa and -sa, a point at
@@ -333,8 +355,8 @@ std::complex<double> RefinePair(const double* p, int n, std::complex<double> z0,
 // (slot partner, the other zero of its factor, aside); false when none does.
 bool PolishRealZero(const double* p, int n, double* re, const double* im, int j, int partner) {
   const double x = re[j];
+  if (AcceptedAsIs(p, n, x)) return true;
   const int sx = CertifiedSign(p, n, x);
-  if (sx == 0) return true;
   const double reach = std::fmin(Clearance(re, im, n, x, j, partner), 0.5 * std::fabs(x));
   const double t0 = std::fabs(x) * kSearchStart;
   int sl = 0;
@@ -367,9 +389,11 @@ bool CheckRealPair(const double* p, int n, double* re, double* im, int j) {
   const bool firstLow = re[j] <= re[j + 1];
   const double x1 = firstLow ? re[j] : re[j + 1];
   const double x2 = firstLow ? re[j + 1] : re[j];
+  const bool keep1 = AcceptedAsIs(p, n, x1);
+  const bool keep2 = AcceptedAsIs(p, n, x2);
+  if (keep1 && keep2) return true;
   const int s1 = CertifiedSign(p, n, x1);
   const int s2 = CertifiedSign(p, n, x2);
-  if (s1 == 0 && s2 == 0) return true;
   const double m = 0.5 * x1 + 0.5 * x2;
   const int sm = CertifiedSign(p, n, m);
   if (sm == 0) return true;
@@ -400,8 +424,8 @@ bool CheckRealPair(const double* p, int n, double* re, double* im, int j) {
   }
   double y1 = x1;
   double y2 = x2;
-  if (left && s1 != 0) y1 = RootInBracket(p, n, m, -1, tl, sl);
-  if (right && s2 != 0) y2 = RootInBracket(p, n, m, +1, tr, sr);
+  if (left && !keep1) y1 = RootInBracket(p, n, m, -1, tl, sl);
+  if (right && !keep2) y2 = RootInBracket(p, n, m, +1, tr, sr);
   re[j] = firstLow ? y1 : y2;
   re[j + 1] = firstLow ? y2 : y1;
   // A real zero on one side only: the other candidate has no real zero near

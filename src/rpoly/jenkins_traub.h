@@ -109,11 +109,46 @@ int FixedShiftStageRuntimeDegree(JenkinsTraubState& s, int l2, double sr, double
 // (a real quadratic factor gives the zero of smaller modulus first), then the
 // final linear or quadratic quotient's.
 //
+// The zeros are checked against the input polynomial p (without its zeros at
+// the origin), whose sign at a point counts as certain when |p| there exceeds
+// a rigorous bound on the rounding error of Horner's rule (2n u sum |p_i|
+// |x|^i, with underflow; for |x| > 1 the reversed polynomial is used, so
+// nothing overflows):
+// - a real zero at which |p| is within 16 such bounds keeps its value bit for
+//   bit; any other real zero is bisected to within the bound between points of
+//   opposite certified sign found near it (within half the distance to the
+//   other zeros);
+// - a real pair of one quadratic factor around whose midpoint p keeps one
+//   certified sign, on both sides, out to both candidates and beyond (up to 4
+//   half-gaps, or 1 % of the midpoint's modulus, within the other zeros'
+//   clearance), is a complex pair: no real zero is near, whatever the
+//   factor's rounded discriminant says; its imaginary part is refined by
+//   complex Newton steps on p;
+// - a complex pair within 1 % of its modulus of the real axis whose real part
+//   has a certified sign of p that is reversed on both sides within 4 times
+//   its imaginary part is two real zeros, bisected out of their brackets.
+// Undecided, left as the search gives them: a pair at whose midpoint |p| is
+// within its rounding bound (the rounded coefficients do not say whether the
+// pair is real), zeros where the evaluation overflows, and complex pairs
+// further from the axis. Multiple real zeros typically come out as a cluster
+// of real zeros and near-real pairs whose split the rounded coefficients do
+// not decide either.
+//
+// When the search fails (no shift leads to a zero), or leaves a real zero that
+// p does not confirm (the stage's test accepted a factor that is not one of p,
+// and the deflation spoiled what followed), it is tried again on p(2^s y) with
+// the zeros moved to modulus about 1 (exactly: only when every scaled
+// coefficient stays a normal number), then from four other starting
+// directions; as a last resort all zeros are refined at once by the
+// Aberth-Ehrlich iteration and sorted into real zeros and pairs by the same
+// sign tests. A polynomial on which the first search succeeds and is
+// confirmed costs one evaluation of p per real zero more than the bare search.
+//
 // Returns false, with nothing meaningful in the slots, when degree is negative
 // or above 10, when every coefficient is zero (reading stops at the end of the
-// array), or when no shift leads to a zero. A non-zero constant gives true with
-// no slots. NaN coefficients count as non-zero; they end in false or in NaN
-// slots. Coefficients are only read. Re-entrant; allocates nothing.
+// array), when a coefficient is NaN or infinite, or when no attempt gives zeros
+// that p confirms. A non-zero constant gives true with no slots. Coefficients
+// are only read. Re-entrant; allocates nothing.
 bool JenkinsTraubSolve(const double* coefficients, int degree, double* rootRe, double* rootIm,
                        int* reducedDegree);
 
