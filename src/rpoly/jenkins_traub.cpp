@@ -185,12 +185,12 @@ constexpr int kBisectionSteps = 200;
 // be real.
 constexpr int kPairNewtonSteps = 8;
 // Aberth-Ehrlich fallback: at most kAberthSteps sweeps, ended once every
-// step is below kAberthSettled relative (a few ulps); coinciding starting
-// points moved apart by kAberthSeparation relative; starting points on a
+// step is below kAberthSettled relative (a few ulps); starting points moved
+// off the search's zeros by kAberthSeparation relative; starting points on a
 // circle turned by kAberthStartAngle off the axes when no attempt completed.
 constexpr int kAberthSteps = 200;
 constexpr double kAberthSettled = 8.0 * kEpsilon;
-constexpr double kAberthSeparation = 1e-7;
+constexpr double kAberthSeparation = 1e-3;
 constexpr double kAberthStartAngle = 0.4;
 
 int CeilDiv(int a, int b) { return a >= 0 ? (a + b - 1) / b : -((-a) / b); }
@@ -260,7 +260,19 @@ bool AcceptedAsIs(const double* p, int n, double x) {
 double Bisect(const double* p, int n, double a, int sa, double b) {
   double mid = 0.5 * a + 0.5 * b;
   for (int step = 0; step < kBisectionSteps; ++step) {
-    mid = 0.5 * a + 0.5 * b;
+    // A bracket of one sign spanning more than a binade (or ending at 0) is
+    // split at its geometric mean, so that its ends reach the same binade in
+    // about log2 of the exponent range's steps; then by the midpoint.
+    const double fa = std::fabs(a);
+    const double fb = std::fabs(b);
+    const bool oneSign = a == 0.0 || b == 0.0 || (a > 0.0) == (b > 0.0);
+    if (oneSign && (fa > 2.0 * fb || fb > 2.0 * fa)) {
+      const double lo = std::fmax(std::fmin(fa, fb), kSmallestSubnormal);
+      const double hi = std::fmax(fa, fb);
+      mid = std::copysign(std::sqrt(lo) * std::sqrt(hi), a != 0.0 ? a : b);
+    } else {
+      mid = 0.5 * a + 0.5 * b;
+    }
     if (mid == a || mid == b) return mid;
     const int sm = CertifiedSign(p, n, mid);
     if (sm == 0) return mid;
@@ -349,15 +361,11 @@ std::complex<double> RefinePair(const double* p, int n, std::complex<double> z0,
   return z;
 }
 
-// A real zero (slot j) checked by itself: kept when p is within its rounding
-// bound there, else refined by bisection once a sign change (or a point of
-// numerically zero p) turns up within half the distance to the other zeros
-// (slot partner, the other zero of its factor, aside); false when none does.
-bool PolishRealZero(const double* p, int n, double* re, const double* im, int j, int partner) {
-  const double x = re[j];
+// Refines x towards a zero of p within reach of it, see RefineRealZero.
+bool RefineAlone(const double* p, int n, double& x, double reach) {
   if (AcceptedAsIs(p, n, x)) return true;
   const int sx = CertifiedSign(p, n, x);
-  const double reach = std::fmin(Clearance(re, im, n, x, j, partner), 0.5 * std::fabs(x));
+  if (sx == 0) return true;
   const double t0 = std::fabs(x) * kSearchStart;
   int sl = 0;
   int sr = 0;
@@ -365,16 +373,26 @@ bool PolishRealZero(const double* p, int n, double* re, const double* im, int j,
   for (double t = t0; t <= reach && t > 0.0; t = t + t) {
     const double tl = SearchSide(p, n, x, sx, -1, t, t, false, sl);
     if (tl > 0.0) {
-      re[j] = RootInBracket(p, n, x, -1, tl, sl);
+      x = RootInBracket(p, n, x, -1, tl, sl);
       return true;
     }
     const double tr = SearchSide(p, n, x, sx, +1, t, t, false, sr);
     if (tr > 0.0) {
-      re[j] = RootInBracket(p, n, x, +1, tr, sr);
+      x = RootInBracket(p, n, x, +1, tr, sr);
       return true;
     }
   }
   return false;
+}
+
+// A real zero (slot j) checked by itself: kept when p is within its rounding
+// bound there, else refined by bisection once a sign change (or a point of
+// numerically zero p) turns up within half the distance to the other zeros
+// (slot partner, the other zero of its factor, aside); false when none does.
+bool PolishRealZero(const double* p, int n, double* re, const double* im, int j, int partner) {
+  const double x = re[j];
+  const double reach = std::fmin(Clearance(re, im, n, x, j, partner), 0.5 * std::fabs(x));
+  return RefineAlone(p, n, re[j], reach);
 }
 
 // A real pair x1 <= x2 from one quadratic factor (slots j, j + 1). Kept as it
@@ -488,17 +506,19 @@ bool VerifyZeros(const double* p, int n, double* re, double* im, const bool* pai
 // imaginary part of its real part, which a conjugate pair clear of the axis by
 // more than its rounding radius does not show. The real ones are then refined
 // by bisection in their brackets. Returns false when the classification does
-// not give n zeros (reals plus conjugate pairs).
-bool AberthFallback(const double* p, int n, const double* re0, const double* im0, bool haveStart, double* re,
-                    double* im, bool* pairStart) {
+// not give n zeros (reals plus conjugate pairs). z, real and used: n entries
+// of working storage.
+bool AberthZeros(const double* p, int n, const double* re0, const double* im0, bool haveStart, double* re,
+                 double* im, bool* pairStart, std::complex<double>* z, bool* real, bool* used) {
   using C = std::complex<double>;
-  C z[kJenkinsTraubMaxDegree];
   const double radius = std::exp((std::log(std::fabs(p[n])) - std::log(std::fabs(p[0]))) / n);
   for (int k = 0; k < n; ++k) {
     z[k] = haveStart ? C(re0[k], im0[k]) : std::polar(radius, kAberthStartAngle + 2.0 * 3.141592653589793 * k / n);
-    // Coinciding starts would divide by zero: move the later ones apart.
-    for (int j = 0; j < k; ++j)
-      if (z[j] == z[k]) z[k] += std::polar(std::abs(z[k]) * kAberthSeparation * (k + 1), 1.0 + k);
+    // Every start is nudged off where the search left it: real starts among
+    // conjugate pairs would otherwise stay on the axis in exact symmetry
+    // (a wrong real zero could never become complex), and coinciding starts
+    // would divide by zero.
+    z[k] += std::polar(std::abs(z[k]) * kAberthSeparation, 1.0 + k);
   }
   for (int iter = 0; iter < kAberthSteps; ++iter) {
     bool settled = true;
@@ -516,8 +536,6 @@ bool AberthFallback(const double* p, int n, const double* re0, const double* im0
   }
   // Classify. A real zero's imaginary part is rounding noise of the order of
   // its radius; the sign test below is what decides.
-  bool real[kJenkinsTraubMaxDegree];
-  bool used[kJenkinsTraubMaxDegree];
   for (int k = 0; k < n; ++k) {
     used[k] = false;
     real[k] = false;
@@ -660,6 +678,21 @@ bool ExactVariableScale(const double* p, int n, int& scale) {
 
 }  // namespace
 
+int PolynomialSign(const double* p, int n, double x) { return CertifiedSign(p, n, x); }
+
+bool ZeroAcceptedAsIs(const double* p, int n, double x) { return AcceptedAsIs(p, n, x); }
+
+bool RefineRealZero(const double* p, int n, double& x, double reach) { return RefineAlone(p, n, x, reach); }
+
+bool ConfirmZeros(const double* p, int n, double* re, double* im, const bool* pairStart) {
+  return VerifyZeros(p, n, re, im, pairStart);
+}
+
+bool SimultaneousZeros(const double* p, int n, const double* re0, const double* im0, double* re, double* im,
+                       bool* pairStart, std::complex<double>* z, bool* real, bool* used) {
+  return AberthZeros(p, n, re0, im0, true, re, im, pairStart, z, real, used) && VerifyZeros(p, n, re, im, pairStart);
+}
+
 bool JenkinsTraubSolve(const double* coefficients, int degree, double* rootRe, double* rootIm,
                        int* reducedDegree) {
   if (reducedDegree != nullptr) *reducedDegree = -1;
@@ -735,7 +768,10 @@ bool JenkinsTraubSolve(const double* coefficients, int degree, double* rootRe, d
     }
     if (VerifyZeros(coefficients, n, re, im, pairStart)) return true;
   }
-  return AberthFallback(coefficients, n, firstRe, firstIm, haveFirst, re, im, pairStart) &&
+  std::complex<double> z[kJenkinsTraubMaxDegree];
+  bool real[kJenkinsTraubMaxDegree];
+  bool used[kJenkinsTraubMaxDegree];
+  return AberthZeros(coefficients, n, firstRe, firstIm, haveFirst, re, im, pairStart, z, real, used) &&
          VerifyZeros(coefficients, n, re, im, pairStart);
 }
 

@@ -12,6 +12,8 @@
 // the caller's frame: they keep nothing between calls, touch no static data and
 // allocate nothing, so searches on different states may run concurrently.
 
+#include <complex>
+
 namespace orv {
 
 // Largest degree the search handles; every array below is sized for it.
@@ -96,6 +98,42 @@ int FixedShiftStage(JenkinsTraubState& s, int l2, double sr, double v);
 // to 10 otherwise run code compiled for their degree, which must leave the
 // same state bit for bit.
 int FixedShiftStageRuntimeDegree(JenkinsTraubState& s, int l2, double sr, double v);
+
+// Checks of a real zero x of p[0] x^n + ... + p[n] (n >= 1, any degree,
+// finite coefficients) shared with the other real-root solvers.
+//
+// PolynomialSign: the sign of p near x (+1 or -1) when |p| exceeds a rigorous
+// bound on the rounding error of Horner's rule there (2n u sum |p_i| |x|^i,
+// with underflow; for |x| > 1 the reversed polynomial is evaluated at 1/x, so
+// nothing overflows and the point is within an ulp of x), else 0.
+// ZeroAcceptedAsIs: |p(x)| within 16 such bounds (or an evaluation that
+// overflows): x is within a few perturbation radii of a zero.
+// RefineRealZero: true with x unchanged when ZeroAcceptedAsIs, true with x
+// bisected to within the bound when points of opposite certified sign turn up
+// within `reach` of x (searched outwards from a few ulps, doubling), false
+// with x unchanged when none does. About 2n operations per evaluation;
+// pure and re-entrant.
+int PolynomialSign(const double* p, int n, double x);
+bool ZeroAcceptedAsIs(const double* p, int n, double x);
+bool RefineRealZero(const double* p, int n, double& x, double reach);
+
+// The checks JenkinsTraubSolve applies to its zeros (described there), for all
+// n zeros of p in slots re, im (a real zero has im exactly 0; a pair takes two
+// neighbouring slots) with pairStart marking the first slot of each pair of
+// zeros that came from one quadratic factor. Real zeros are refined, and real
+// pairs turned complex or complex pairs real, in place; returns false when a
+// real zero is not confirmed by p (neither within its bounds nor near a sign
+// change). Any degree; pure and re-entrant.
+bool ConfirmZeros(const double* p, int n, double* re, double* im, const bool* pairStart);
+
+// All n zeros of p refined at once by the Aberth-Ehrlich iteration from
+// re0 + i im0 (at most 200 sweeps of n^2 complex operations), sorted into real
+// zeros and conjugate pairs by the sign tests of ConfirmZeros, written to re,
+// im and pairStart (pairs marked) and then checked by ConfirmZeros. z, real and
+// used are n entries of working storage. Returns false when the zeros do not
+// sort into n real zeros and pairs or are not confirmed.
+bool SimultaneousZeros(const double* p, int n, const double* re0, const double* im0, double* re, double* im,
+                       bool* pairStart, std::complex<double>* z, bool* real, bool* used);
 
 // All zeros of coefficients[0] x^degree + ... + coefficients[degree].
 //
