@@ -170,6 +170,9 @@ constexpr double kRestartTurn = 0.7;
 constexpr double kUnitRoundoff = 0x1p-53;
 constexpr double kBoundSafety = 1.000001;
 constexpr double kSmallestSubnormal = 0x1p-1074;
+// Most real zeros ResolveSameSignNeighbours looks at (Lin-Bairstow may pass
+// more than 10; beyond this many the neighbours are not checked).
+constexpr int kMaxConfirmedDegree = 64;
 // See AcceptedAsIs.
 constexpr double kAcceptBounds = 16.0;
 // A complex pair whose imaginary part is below this fraction of its modulus
@@ -479,9 +482,63 @@ void CheckComplexPair(const double* p, int n, double* re, double* im, int j) {
 }
 
 // Checks the zeros of the search against p itself (the input polynomial
-// without its zeros at the origin): see CheckRealPair, CheckComplexPair and
-// PolishRealZero. Zeros that p confirms within its rounding bound keep their
+// without its zeros at the origin): see CheckRealPair, CheckComplexPair,
+// PolishRealZero and ResolveSameSignNeighbours. Zeros that p confirms within its rounding bound keep their
 // values bit for bit.
+// Two neighbouring real zeros (no real zero between them) at both of which,
+// and at their midpoint, p has one and the same certified sign: p does not
+// change sign where they are, so they are not the simple zeros they claim to
+// be, even when each is within its acceptance bound (near a close pair of
+// real zeros that bound spans the whole pair). Searched outwards from the
+// midpoint as CheckRealPair does, each is bisected to the sign change on its
+// side; false when a side shows none (or other zeros crowd the pair).
+bool ResolveSameSignNeighbours(const double* p, int n, double* re, const double* im) {
+  int order[kMaxConfirmedDegree];
+  int count = 0;
+  for (int j = 0; j < n && count < kMaxConfirmedDegree; ++j)
+    if (im[j] == 0.0) order[count++] = j;
+  // Insertion sort by value: at most a few dozen zeros.
+  for (int a = 1; a < count; ++a)
+    for (int b = a; b > 0 && re[order[b]] < re[order[b - 1]]; --b) {
+      const int t = order[b];
+      order[b] = order[b - 1];
+      order[b - 1] = t;
+    }
+  bool confirmed = true;
+  int prevSign = count > 0 ? CertifiedSign(p, n, re[order[0]]) : 0;
+  for (int a = 0; a + 1 < count; ++a) {
+    const int ia = order[a];
+    const int ib = order[a + 1];
+    const int sa = prevSign;
+    const int sb = CertifiedSign(p, n, re[ib]);
+    prevSign = sb;
+    const double xa = re[ia];
+    const double xb = re[ib];
+    if (sa == 0 || sa != sb || !(xa < xb)) continue;
+    const double m = 0.5 * xa + 0.5 * xb;
+    if (CertifiedSign(p, n, m) != sa) continue;
+    const double half = 0.5 * xb - 0.5 * xa;
+    const double reach = Clearance(re, im, n, m, ia, ib);
+    if (!(reach >= half + half)) {
+      confirmed = false;
+      continue;
+    }
+    const double tmax = std::fmin(reach, std::fmax(4.0 * half, std::fabs(m) * kNearAxis));
+    int sl = 0;
+    int sr = 0;
+    const double tl = SearchSide(p, n, m, sa, -1, half + half, tmax, false, sl);
+    const double tr = SearchSide(p, n, m, sa, +1, half + half, tmax, false, sr);
+    if (tl > 0.0 && tr > 0.0) {
+      re[ia] = RootInBracket(p, n, m, -1, tl, sl);
+      re[ib] = RootInBracket(p, n, m, +1, tr, sr);
+      prevSign = CertifiedSign(p, n, re[ib]);
+    } else {
+      confirmed = false;
+    }
+  }
+  return confirmed;
+}
+
 bool VerifyZeros(const double* p, int n, double* re, double* im, const bool* pairStart) {
   bool confirmed = true;
   for (int j = 0; j < n; ++j) {
@@ -495,7 +552,7 @@ bool VerifyZeros(const double* p, int n, double* re, double* im, const bool* pai
       confirmed = PolishRealZero(p, n, re, im, j, j) && confirmed;
     }
   }
-  return confirmed;
+  return ResolveSameSignNeighbours(p, n, re, im) && confirmed;
 }
 
 // Last resort when no attempt of the search gives zeros that p confirms: all
