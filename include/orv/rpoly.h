@@ -40,7 +40,8 @@ namespace orv {
 /// untouched, when degree is negative or above 10 (then nothing is read), when
 /// every coefficient is zero (every x is a root; nothing beyond the array is
 /// read), when a coefficient is NaN or infinite, or when the search fails to
-/// give zeros the polynomial confirms. The search is retried before it fails:
+/// give zeros the polynomial confirms (a zero beyond the range of doubles
+/// included). The search is retried before it fails:
 /// on the polynomial with its variable scaled by a power of two (exactly) so
 /// that the zeros have modulus about 1, which makes badly scaled polynomials
 /// (zeros of size 1e30 or 1e-30 and their like) converge, from other starting

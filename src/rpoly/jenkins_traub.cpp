@@ -305,7 +305,7 @@ double Clearance(const double* re, const double* im, int n, double c, int skip0,
 // offset t, or 0 when none was found; its sign goes to found.
 double SearchSide(const double* p, int n, double c, int sc, int dir, double t0, double tmax, bool strict,
                   int& found) {
-  for (double t = t0; t <= tmax && t > 0.0; t = t + t) {
+  for (double t = t0; t <= tmax && t > 0.0 && std::isfinite(t); t = t + t) {
     const int st = CertifiedSign(p, n, c + dir * t);
     if (st == -sc || (!strict && st != sc)) {
       found = st;
@@ -316,13 +316,18 @@ double SearchSide(const double* p, int n, double c, int sc, int dir, double t0, 
   return 0.0;
 }
 
+// The root between c and the point a of certified sign st, the opposite of
+// the sign at c (a itself when st is 0: p vanishes numerically there).
+double RootBetween(const double* p, int n, double c, double a, int st) {
+  if (st == 0) return a;
+  return Bisect(p, n, a, st, c);
+}
+
 // The root on one side of c bracketed by c and the point c + dir t of sign st
 // (the opposite of the sign at c, or 0 when that point is itself within the
 // rounding bound and is returned as it is).
 double RootInBracket(const double* p, int n, double c, int dir, double t, int st) {
-  const double a = c + dir * t;
-  if (st == 0) return a;
-  return Bisect(p, n, a, st, c);
+  return RootBetween(p, n, c, c + dir * t, st);
 }
 
 // The Newton correction p(z) / p'(z), without overflow for |z| > 1: there
@@ -373,7 +378,7 @@ bool RefineAlone(const double* p, int n, double& x, double reach) {
   int sl = 0;
   int sr = 0;
   // Both sides grow together so the nearer sign change wins.
-  for (double t = t0; t <= reach && t > 0.0; t = t + t) {
+  for (double t = t0; t <= reach && t > 0.0 && std::isfinite(t); t = t + t) {
     const double tl = SearchSide(p, n, x, sx, -1, t, t, false, sl);
     if (tl > 0.0) {
       x = RootInBracket(p, n, x, -1, tl, sl);
@@ -445,8 +450,11 @@ bool CheckRealPair(const double* p, int n, double* re, double* im, int j) {
   }
   double y1 = x1;
   double y2 = x2;
-  if (left && !keep1) y1 = RootInBracket(p, n, m, -1, tl, sl);
-  if (right && !keep2) y2 = RootInBracket(p, n, m, +1, tr, sr);
+  // A bracket that ends at a candidate ends at the candidate itself: m +- half
+  // may round to a different point (to 0 when the candidates differ in size by
+  // more than 2^53).
+  if (left && !keep1) y1 = s1 != sm ? RootBetween(p, n, m, x1, s1) : RootInBracket(p, n, m, -1, tl, sl);
+  if (right && !keep2) y2 = s2 != sm ? RootBetween(p, n, m, x2, s2) : RootInBracket(p, n, m, +1, tr, sr);
   re[j] = firstLow ? y1 : y2;
   re[j + 1] = firstLow ? y2 : y1;
   // A real zero on one side only: the other candidate has no real zero near
@@ -540,6 +548,10 @@ bool ResolveSameSignNeighbours(const double* p, int n, double* re, const double*
 }
 
 bool VerifyZeros(const double* p, int n, double* re, double* im, const bool* pairStart) {
+  // A zero beyond the range of doubles (a quotient that overflowed) is no
+  // answer at all.
+  for (int j = 0; j < n; ++j)
+    if (!(std::isfinite(re[j]) && std::isfinite(im[j]))) return false;
   bool confirmed = true;
   for (int j = 0; j < n; ++j) {
     if (pairStart[j] && j + 1 < n) {
@@ -606,7 +618,7 @@ bool AberthZeros(const double* p, int n, const double* re0, const double* im0, b
       continue;
     }
     const double reach = std::fmax(2.0 * y, std::fabs(x) * kSearchStart);
-    for (double t = std::fabs(x) * kSearchStart; t <= reach && t > 0.0; t = t + t) {
+    for (double t = std::fabs(x) * kSearchStart; t <= reach && t > 0.0 && std::isfinite(t); t = t + t) {
       const int sl = CertifiedSign(p, n, x - t);
       const int sr = CertifiedSign(p, n, x + t);
       if (sl != sx) {
