@@ -165,7 +165,8 @@ constexpr double kRestartTurn = 0.7;
 
 // Rounding unit 2^-53 of the error bound of Horner's rule, its safety factor
 // (covering the rounding of the bound's own sum and the 1 / (1 - 2n u) of the
-// exact bound, both below 1e-13 for degree 10), and the smallest subnormal,
+// exact bound, both below 1e-9 relative for any degree below a million), and
+// the smallest subnormal,
 // the absolute error an underflowing operation may add.
 constexpr double kUnitRoundoff = 0x1p-53;
 constexpr double kBoundSafety = 1.000001;
@@ -199,16 +200,13 @@ constexpr double kAberthStartAngle = 0.4;
 int CeilDiv(int a, int b) { return a >= 0 ? (a + b - 1) / b : -((-a) / b); }
 int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
-// Sign of p[0 .. n] (n >= 1) near x, certified by a rigorous bound on the
-// rounding error of Horner's rule: +1 or -1, or 0 when |p| is within that
-// bound (p is zero as far as the rounded arithmetic can tell) or the
-// evaluation overflows. For |x| <= 1 p is evaluated at x; for |x| > 1 the
-// reversed polynomial y^n p(1/y) at y = fl(1/x), which gives the sign of p at
-// 1/y, within an ulp of x, without overflow. Either way every power of the
-// point is at most 1, so with e = sum |p_i| |point|^i Horner's error is at most
-// gamma_2n e plus 2n times half the smallest subnormal for underflows.
-// The value v (at the point described) and the bound behind CertifiedSign;
-// false when either is not finite.
+// p[0 .. n] (n >= 1) near x with a rigorous bound on the rounding error of
+// Horner's rule; false when either is not finite. For |x| <= 1 p is
+// evaluated at x; for |x| > 1 the reversed polynomial y^n p(1/y) at
+// y = fl(1/x), whose value times sign(y)^n has the sign of p at 1/y, within an
+// ulp of x, and nothing overflows. Either way every power of the point is at
+// most 1, so with e = sum |p_i| |point|^i the error is at most gamma_2n e plus
+// 2n times half the smallest subnormal for underflows.
 bool EvaluateWithBound(const double* p, int n, double x, double& value, double& bound) {
   double v;
   double e;
@@ -237,6 +235,9 @@ bool EvaluateWithBound(const double* p, int n, double x, double& value, double& 
   return std::isfinite(v) && std::isfinite(bound);
 }
 
+// Sign of p near x certified by that bound: +1 or -1, or 0 when |p| is within
+// it (p is zero as far as the rounded arithmetic can tell) or the evaluation
+// overflows.
 int CertifiedSign(const double* p, int n, double x) {
   double v;
   double bound;
@@ -403,9 +404,11 @@ bool PolishRealZero(const double* p, int n, double* re, const double* im, int j,
   return RefineAlone(p, n, re[j], reach);
 }
 
-// A real pair x1 <= x2 from one quadratic factor (slots j, j + 1). Kept as it
-// is when p is within its rounding bound at both, or at their midpoint m (the
-// rounded polynomial does not decide the pair there). Otherwise it is real
+// A real pair x1 <= x2 from one quadratic factor (slots j, j + 1). A pair
+// that is not close (half its gap above 1 % of its midpoint m) or is crowded
+// by other zeros is checked zero by zero (PolishRealZero). A close pair is
+// kept as it is when p is within its acceptance bound at both, or within its
+// rounding bound at m (the rounded polynomial does not decide the pair there). Otherwise it is real
 // when p takes, on each side of m, a sign other than the certified sign at m
 // (a sign change, or a point where p vanishes numerically) within the reach of
 // the search; such a root away from its rounding band is refined in its
@@ -418,18 +421,19 @@ bool CheckRealPair(const double* p, int n, double* re, double* im, int j) {
   const bool keep1 = AcceptedAsIs(p, n, x1);
   const bool keep2 = AcceptedAsIs(p, n, x2);
   if (keep1 && keep2) return true;
-  const int s1 = CertifiedSign(p, n, x1);
-  const int s2 = CertifiedSign(p, n, x2);
   const double m = 0.5 * x1 + 0.5 * x2;
-  const int sm = CertifiedSign(p, n, m);
-  if (sm == 0) return true;
   const double half = 0.5 * x2 - 0.5 * x1;
   const double reach = Clearance(re, im, n, m, j, j + 1);
   const double t0 = std::fmax(half, std::fabs(m) * kSearchStart);
-  // Other zeros within reach of the pair's own neighbourhood: signs around m
-  // say nothing about this pair alone; each candidate is checked by itself.
-  if (!(reach >= t0 + t0))
-    return PolishRealZero(p, n, re, im, j, j + 1) && PolishRealZero(p, n, re, im, j + 1, j);
+  // Two zeros far apart (relative to their size), other zeros within reach
+  // of the pair's own neighbourhood, or a pair at 0: signs around m say
+  // nothing about this pair alone; each candidate is checked by itself.
+  if (!(half <= kNearAxis * std::fabs(m)) || !(reach >= t0 + t0) || !(t0 > 0.0))
+    return PolishRealZero(p, n, re, im, j, j) && PolishRealZero(p, n, re, im, j + 1, j + 1);
+  const int s1 = CertifiedSign(p, n, x1);
+  const int s2 = CertifiedSign(p, n, x2);
+  const int sm = CertifiedSign(p, n, m);
+  if (sm == 0) return true;
   const double tmax = std::fmin(reach, std::fmax(4.0 * t0, std::fabs(m) * kNearAxis));
   int sl = 0;
   int sr = 0;
@@ -442,6 +446,7 @@ bool CheckRealPair(const double* p, int n, double* re, double* im, int j) {
   if (!left && !right) {
     const double reachPair = std::fmin(4.0 * half, reach);
     const std::complex<double> z = RefinePair(p, n, {m, half}, reachPair > 0.0 ? reachPair : half);
+    if (!(z.imag() > 0.0)) return false;
     re[j] = z.real();
     re[j + 1] = z.real();
     im[j] = z.imag();
