@@ -498,8 +498,9 @@ void CheckComplexPair(const double* p, int n, double* re, double* im, int j) {
 // without its zeros at the origin): see CheckRealPair, CheckComplexPair,
 // PolishRealZero and ResolveSameSignNeighbours. Zeros that p confirms within its rounding bound keep their
 // values bit for bit.
-// Two neighbouring real zeros (no real zero between them) at both of which,
-// and at their midpoint, p has one and the same certified sign: p does not
+// Two close neighbouring real zeros (no real zero between them, half their
+// gap within 1 % of their size) at both of which, and at their midpoint, p
+// has one and the same certified sign: p does not
 // change sign where they are, so they are not the simple zeros they claim to
 // be, even when each is within its acceptance bound (near a close pair of
 // real zeros that bound spans the whole pair). Searched outwards from the
@@ -529,8 +530,11 @@ bool ResolveSameSignNeighbours(const double* p, int n, double* re, const double*
     const double xb = re[ib];
     if (sa == 0 || sa != sb || !(xa < xb)) continue;
     const double m = 0.5 * xa + 0.5 * xb;
-    if (CertifiedSign(p, n, m) != sa) continue;
     const double half = 0.5 * xb - 0.5 * xa;
+    // Zeros further apart than 1 % of their size are each confirmed by their
+    // own bound; the acceptance bound spans both only for close ones.
+    if (!(half <= kNearAxis * std::fabs(m))) continue;
+    if (CertifiedSign(p, n, m) != sa) continue;
     const double reach = Clearance(re, im, n, m, ia, ib);
     if (!(reach >= half + half)) {
       confirmed = false;
