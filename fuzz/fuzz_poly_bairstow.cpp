@@ -26,11 +26,13 @@ constexpr int kSlack = 8;
 bool Evaluate(const double* c, int degree, double x, double& v, double& bound) {
   v = c[0];
   double e = std::fabs(c[0]);
+  double w = 1.0;  // largest power of |x|: underflow errors grow with it
   for (int i = 1; i <= degree; ++i) {
     v = v * x + c[i];
     e = e * std::fabs(x) + std::fabs(c[i]);
+    w = w * std::fmax(1.0, std::fabs(x));
   }
-  bound = 2.0 * degree * 0x1p-53 * e * 1.001 + 2.0 * degree * 0x1p-1074;
+  bound = 2.0 * degree * 0x1p-53 * e * 1.001 + 2.0 * degree * 0x1p-1074 * w;
   return std::isfinite(v) && std::isfinite(bound);
 }
 
@@ -94,7 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (t < tol) t *= 4.0;
     ORV_FUZZ_CHECK(t == tol);
   }
-  if (degree > 2) ORV_FUZZ_CHECK(c[0] == 1.0 || std::isnan(c[0]));
+  // -1 (an overflowing iteration) may leave the array partly deflated.
+  if (degree > 2 && n >= 0) ORV_FUZZ_CHECK(c[0] == 1.0 || std::isnan(c[0]));
   if (degree <= 2) ORV_FUZZ_CHECK(tol == tolIn);
   if (Moderate(copy.data(), degree + 1))
     for (int i = 0; i < n; ++i) ORV_FUZZ_CHECK(std::isfinite(roots[i]));

@@ -16,11 +16,13 @@
 static bool Evaluate(const double* c, int degree, double x, double& v, double& bound) {
   v = c[0];
   double e = std::fabs(c[0]);
+  double w = 1.0;  // largest power of |x|: underflow errors grow with it
   for (int i = 1; i <= degree; ++i) {
     v = v * x + c[i];
     e = e * std::fabs(x) + std::fabs(c[i]);
+    w = w * std::fmax(1.0, std::fabs(x));
   }
-  bound = 2.0 * degree * 0x1p-53 * e * 1.001 + 2.0 * degree * 0x1p-1074;
+  bound = 2.0 * degree * 0x1p-53 * e * 1.001 + 2.0 * degree * 0x1p-1074 * w;
   return std::isfinite(v) && std::isfinite(bound);
 }
 

@@ -201,12 +201,12 @@ int CeilDiv(int a, int b) { return a >= 0 ? (a + b - 1) / b : -((-a) / b); }
 int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 // p[0 .. n] (n >= 1) near x with a rigorous bound on the rounding error of
-// Horner's rule; false when either is not finite. For |x| <= 1 p is
-// evaluated at x; for |x| > 1 the reversed polynomial y^n p(1/y) at
-// y = fl(1/x), whose value times sign(y)^n has the sign of p at 1/y, within an
-// ulp of x, and nothing overflows. Either way every power of the point is at
-// most 1, so with e = sum |p_i| |point|^i the error is at most gamma_2n e plus
-// 2n times half the smallest subnormal for underflows.
+// Horner's rule; false when either is not finite. p is evaluated at x (for
+// |x| <= 1, and for |x| > 1 when nothing overflows), else as the reversed
+// polynomial y^n p(1/y) at y = fl(1/x), whose value times sign(y)^n has the
+// sign of p at 1/y, within an ulp of x, and where nothing overflows. With
+// e = sum |p_i| |point|^i the error is at most gamma_2n e plus 2n times half
+// the smallest subnormal for underflows, times the largest power of the point.
 bool EvaluateWithBound(const double* p, int n, double x, double& value, double& bound) {
   double v;
   double e;
@@ -220,6 +220,23 @@ bool EvaluateWithBound(const double* p, int n, double x, double& value, double& 
       e = e * ax + std::fabs(p[i]);
     }
   } else {
+    // Directly first: for |x| > 1 an underflow's error grows with the later
+    // powers of x, up to |x|^n times half the smallest subnormal; but the
+    // reversed form below can lose its small terms to underflow altogether.
+    const double ax = std::fabs(x);
+    v = p[0];
+    e = std::fabs(p[0]);
+    double w = 1.0;
+    for (int i = 1; i <= n; ++i) {
+      v = v * x + p[i];
+      e = e * ax + std::fabs(p[i]);
+      w = w * ax;
+    }
+    bound = (2.0 * n) * kUnitRoundoff * e * kBoundSafety + (2.0 * n) * kSmallestSubnormal * w;
+    if (std::isfinite(v) && std::isfinite(bound)) {
+      value = v;
+      return true;
+    }
     const double y = 1.0 / x;
     const double ay = std::fabs(y);
     v = p[n];

@@ -104,8 +104,8 @@ int FixedShiftStageRuntimeDegree(JenkinsTraubState& s, int l2, double sr, double
 //
 // PolynomialSign: the sign of p near x (+1 or -1) when |p| exceeds a rigorous
 // bound on the rounding error of Horner's rule there (2n u sum |p_i| |x|^i,
-// with underflow; for |x| > 1 the reversed polynomial is evaluated at 1/x, so
-// nothing overflows and the point is within an ulp of x), else 0.
+// with underflow; where p(x) overflows the reversed polynomial is evaluated at
+// 1/x instead, a point within an ulp of x), else 0.
 // ZeroAcceptedAsIs: |p(x)| within 16 such bounds (or an evaluation that
 // overflows): x is within a few perturbation radii of a zero.
 // RefineRealZero: true with x unchanged when ZeroAcceptedAsIs, true with x
@@ -150,8 +150,8 @@ bool SimultaneousZeros(const double* p, int n, const double* re0, const double* 
 // The zeros are checked against the input polynomial p (without its zeros at
 // the origin), whose sign at a point counts as certain when |p| there exceeds
 // a rigorous bound on the rounding error of Horner's rule (2n u sum |p_i|
-// |x|^i, with underflow; for |x| > 1 the reversed polynomial is used, so
-// nothing overflows):
+// |x|^i, with underflow; where p(x) overflows, the reversed polynomial at
+// 1/x is used):
 // - a real zero at which |p| is within 16 such bounds keeps its value bit for
 //   bit; any other real zero is bisected to within the bound between points of
 //   opposite certified sign found near it (within half the distance to the
