@@ -101,7 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (degree <= 2) ORV_FUZZ_CHECK(tol == tolIn);
   if (Moderate(copy.data(), degree + 1))
     for (int i = 0; i < n; ++i) ORV_FUZZ_CHECK(std::isfinite(roots[i]));
-  if (degree == 1) ORV_FUZZ_CHECK(n == 1);
+  // A linear root beyond the range of doubles is no root: -1.
+  if (degree == 1) ORV_FUZZ_CHECK(n == 1 || (n == -1 && !std::isfinite(copy[1] / copy[0])));
   if (degree == 1 && n == 1) ORV_FUZZ_CHECK(roots[0] == -(copy[1] / copy[0]) || Confirmed(copy.data(), 1, roots[0]));
   if (tolIn < 1.0)
     for (int i = 0; i < n; ++i) ORV_FUZZ_CHECK(Confirmed(copy.data(), degree, roots[i]));

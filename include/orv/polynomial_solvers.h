@@ -139,8 +139,8 @@ class ORV_EXPORT PolynomialSolversUnivariate {
   /// an iteration that had to relax its tolerance, or a deflation through such
   /// a factor), all zeros are refined at once by the Aberth-Ehrlich iteration
   /// from the factors' zeros and sorted by the same tests; if a root is still
-  /// not confirmed the call returns -1, and roots then holds nothing
-  /// meaningful. Left undecided, as double precision leaves them: a pair at
+  /// not confirmed (or lies beyond the range of doubles) the call returns -1,
+  /// and roots then holds nothing meaningful. Left undecided, as double precision leaves them: a pair at
   /// whose midpoint |p| is within its rounding bound (a near-double root may
   /// come out as two real roots or none), and clusters of multiple roots,
   /// which give a number of real roots between the least and the most their
