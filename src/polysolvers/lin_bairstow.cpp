@@ -164,6 +164,9 @@ int PolynomialSolversUnivariate::LinBairstowSolve(double* coeffs, int degree, do
     if (!std::isfinite(a[i])) return 0;
   // The polynomial as given, against which every root is checked at the end.
   const std::vector<double> original(a, a + n + 1);
+  // A tolerance of 1 or more on entry runs no iteration (see below); one
+  // relaxed beyond 1 later does not exempt its factors from the checks.
+  const bool noIteration = !(tolerance < 1.0);
 
   for (int i = 1; i <= n; ++i) a[i] = a[i] / a[0];
 
@@ -268,7 +271,7 @@ int PolynomialSolversUnivariate::LinBairstowSolve(double* coeffs, int degree, do
     im[n - 1] = 0.0;
     pairStart[n - 1] = false;
   }
-  if (!(tolerance < 1.0)) plain = true;
+  if (noIteration) plain = true;
   if (!plain && !orv::ConfirmZeros(original.data(), n, re.data(), im.data(), pairStart.get())) {
     // A root the polynomial does not confirm: the factors (relaxed, or
     // spoiled by deflating through a poor one) are not those of p. All zeros
