@@ -2,6 +2,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -109,7 +110,7 @@ bool ScaledFactor(const double* a, int m, double tolerance, double* b, double* c
 // Zeros of x^2 + r x + s: d = r^2 - 4 s, with r and s scaled by powers of two
 // when r^2 or 4 s overflows. Returns the sign of d (0 for an exact double
 // zero, 2 for NaN) and the two zeros (-r -+ sqrt(d)) / 2 when d >= 0, else
-// the real part -r / 2 and sqrt(-d) / 2 of the pair.
+// the real part -r / 2 and sqrt(-d) / 2 of the pair (nothing for NaN).
 int FactorZeros(double r, double s, double& x1, double& x2) {
   double d = r * r - s * 4.0;
   int k = 0;
@@ -245,18 +246,19 @@ int PolynomialSolversUnivariate::LinBairstowSolve(double* coeffs, int degree, do
   }
 
   // Every zero of the factors, in slots: each factor's two, then the linear
-  // remainder's. A skipped iteration (tolerance 1 or more) leaves factors that
+  // remainder's. NaN zeros (the normalisation overflowed: a leading
+  // coefficient tiny beside the others) fail the checks below, and the
+  // simultaneous refinement then starts afresh. A skipped iteration (tolerance 1 or more) leaves factors that
   // are no factors of the polynomial; their roots are handed back unchecked,
   // as documented.
   std::vector<double> re(static_cast<size_t>(n));
   std::vector<double> im(static_cast<size_t>(n));
   std::unique_ptr<bool[]> pairStart(new bool[static_cast<size_t>(n)]);
-  bool plain = false;
   for (int j = 0; j < n / 2; ++j) {
     const int kind = FactorZeros(a[n - 1 - 2 * j], a[n - 2 * j], re[2 * j], re[2 * j + 1]);
     pairStart[2 * j] = true;
     pairStart[2 * j + 1] = false;
-    if (kind == 2) plain = true;  // NaN: nothing to check
+    if (kind == 2) re[2 * j] = re[2 * j + 1] = std::numeric_limits<double>::quiet_NaN();
     if (kind >= 0) {
       im[2 * j] = 0.0;
       im[2 * j + 1] = 0.0;
@@ -271,8 +273,7 @@ int PolynomialSolversUnivariate::LinBairstowSolve(double* coeffs, int degree, do
     im[n - 1] = 0.0;
     pairStart[n - 1] = false;
   }
-  if (noIteration) plain = true;
-  if (!plain && !orv::ConfirmZeros(original.data(), n, re.data(), im.data(), pairStart.get())) {
+  if (!noIteration && !orv::ConfirmZeros(original.data(), n, re.data(), im.data(), pairStart.get())) {
     // A root the polynomial does not confirm: the factors (relaxed, or
     // spoiled by deflating through a poor one) are not those of p. All zeros
     // are refined together from the factors' zeros and sorted by p's signs;

@@ -785,7 +785,10 @@ bool ConfirmZeros(const double* p, int n, double* re, double* im, const bool* pa
 
 bool SimultaneousZeros(const double* p, int n, const double* re0, const double* im0, double* re, double* im,
                        bool* pairStart, std::complex<double>* z, bool* real, bool* used) {
-  return AberthZeros(p, n, re0, im0, true, re, im, pairStart, z, real, used) && VerifyZeros(p, n, re, im, pairStart);
+  bool usable = true;
+  for (int k = 0; k < n; ++k) usable = usable && std::isfinite(re0[k]) && std::isfinite(im0[k]);
+  return AberthZeros(p, n, re0, im0, usable, re, im, pairStart, z, real, used) &&
+         VerifyZeros(p, n, re, im, pairStart);
 }
 
 bool JenkinsTraubSolve(const double* coefficients, int degree, double* rootRe, double* rootIm,

@@ -127,7 +127,8 @@ bool RefineRealZero(const double* p, int n, double& x, double reach);
 bool ConfirmZeros(const double* p, int n, double* re, double* im, const bool* pairStart);
 
 // All n zeros of p refined at once by the Aberth-Ehrlich iteration from
-// re0 + i im0 (at most 200 sweeps of n^2 complex operations), sorted into real
+// re0 + i im0 (from points on a circle when one of them is not finite; at
+// most 200 sweeps of n^2 complex operations), sorted into real
 // zeros and conjugate pairs by the sign tests of ConfirmZeros, written to re,
 // im and pairStart (pairs marked) and then checked by ConfirmZeros. z, real and
 // used are n entries of working storage. Returns false when the zeros do not
