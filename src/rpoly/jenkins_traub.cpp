@@ -392,7 +392,9 @@ bool RefineAlone(const double* p, int n, double& x, double reach) {
   if (AcceptedAsIs(p, n, x)) return true;
   const int sx = CertifiedSign(p, n, x);
   if (sx == 0) return true;
-  const double t0 = std::fabs(x) * kSearchStart;
+  // A few ulps, at least the smallest subnormal (the product underflows to 0
+  // for x near the bottom of the range).
+  const double t0 = std::fmax(std::fabs(x) * kSearchStart, kSmallestSubnormal);
   int sl = 0;
   int sr = 0;
   // Both sides grow together so the nearer sign change wins.
@@ -643,8 +645,9 @@ bool AberthZeros(const double* p, int n, const double* re0, const double* im0, b
       real[k] = true;
       continue;
     }
-    const double reach = std::fmax(2.0 * y, std::fabs(x) * kSearchStart);
-    for (double t = std::fabs(x) * kSearchStart; t <= reach && t > 0.0 && std::isfinite(t); t = t + t) {
+    const double reach = std::fmax(2.0 * y, std::fmax(std::fabs(x) * kSearchStart, kSmallestSubnormal));
+    for (double t = std::fmax(std::fabs(x) * kSearchStart, kSmallestSubnormal); t <= reach && t > 0.0 && std::isfinite(t);
+         t = t + t) {
       const int sl = CertifiedSign(p, n, x - t);
       const int sr = CertifiedSign(p, n, x + t);
       if (sl != sx) {
