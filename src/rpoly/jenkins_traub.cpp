@@ -185,6 +185,8 @@ constexpr double kNearAxis = 0.01;
 // searches build).
 constexpr double kSearchStart = 0x1p-50;
 constexpr int kBisectionSteps = 200;
+// Reach of the search around a real zero at 0 (see PolishRealZero).
+constexpr double kZeroReach = 64.0 * 0x1p-1074;
 // Complex Newton steps that refine the imaginary part of a pair found not to
 // be real.
 constexpr int kPairNewtonSteps = 8;
@@ -419,7 +421,10 @@ bool RefineAlone(const double* p, int n, double& x, double reach) {
 // (slot partner, the other zero of its factor, aside); false when none does.
 bool PolishRealZero(const double* p, int n, double* re, const double* im, int j, int partner) {
   const double x = re[j];
-  const double reach = std::fmin(Clearance(re, im, n, x, j, partner), 0.5 * std::fabs(x));
+  // Half its own size at most (a few subnormals for a zero at 0, where the
+  // nearest double to a zero below the range may lie).
+  const double reach =
+      std::fmin(Clearance(re, im, n, x, j, partner), std::fmax(0.5 * std::fabs(x), kZeroReach));
   return RefineAlone(p, n, re[j], reach);
 }
 
