@@ -270,11 +270,19 @@ int CertifiedSign(const double* p, int n, double x) {
 // kAcceptBounds times the rounding bound: it is then within a few of its
 // perturbation radii of a zero of p (the search's own test, on the deflated
 // polynomial, is of that size). Overflow leaves it as it is too: no decision.
-bool AcceptedAsIs(const double* p, int n, double x) {
+bool AcceptedAsIs(const double* p, int n, double x, int& sign) {
   double v;
   double bound;
+  sign = 0;
   if (!EvaluateWithBound(p, n, x, v, bound)) return true;
+  if (v > bound) sign = 1;
+  if (v < -bound) sign = -1;
   return kAcceptBounds * bound >= v && v >= -kAcceptBounds * bound;
+}
+
+bool AcceptedAsIs(const double* p, int n, double x) {
+  int sign;
+  return AcceptedAsIs(p, n, x, sign);
 }
 
 // Between a and b, where p has the certified signs sa and -sa, a point at
@@ -391,9 +399,8 @@ std::complex<double> RefinePair(const double* p, int n, std::complex<double> z0,
 
 // Refines x towards a zero of p within reach of it, see RefineRealZero.
 bool RefineAlone(const double* p, int n, double& x, double reach) {
-  if (AcceptedAsIs(p, n, x)) return true;
-  const int sx = CertifiedSign(p, n, x);
-  if (sx == 0) return true;
+  int sx;
+  if (AcceptedAsIs(p, n, x, sx) || sx == 0) return true;
   // A few ulps, at least the smallest subnormal (the product underflows to 0
   // for x near the bottom of the range).
   const double t0 = std::fmax(std::fabs(x) * kSearchStart, kSmallestSubnormal);
@@ -421,6 +428,8 @@ bool RefineAlone(const double* p, int n, double& x, double reach) {
 // (slot partner, the other zero of its factor, aside); false when none does.
 bool PolishRealZero(const double* p, int n, double* re, const double* im, int j, int partner) {
   const double x = re[j];
+  int sx;
+  if (AcceptedAsIs(p, n, x, sx) || sx == 0) return true;
   // Half its own size at most (a few subnormals for a zero at 0, where the
   // nearest double to a zero below the range may lie).
   const double reach =
@@ -442,8 +451,10 @@ bool CheckRealPair(const double* p, int n, double* re, double* im, int j) {
   const bool firstLow = re[j] <= re[j + 1];
   const double x1 = firstLow ? re[j] : re[j + 1];
   const double x2 = firstLow ? re[j + 1] : re[j];
-  const bool keep1 = AcceptedAsIs(p, n, x1);
-  const bool keep2 = AcceptedAsIs(p, n, x2);
+  int s1;
+  int s2;
+  const bool keep1 = AcceptedAsIs(p, n, x1, s1);
+  const bool keep2 = AcceptedAsIs(p, n, x2, s2);
   if (keep1 && keep2) return true;
   const double m = 0.5 * x1 + 0.5 * x2;
   const double half = 0.5 * x2 - 0.5 * x1;
@@ -454,8 +465,6 @@ bool CheckRealPair(const double* p, int n, double* re, double* im, int j) {
   // nothing about this pair alone; each candidate is checked by itself.
   if (!(half <= kNearAxis * std::fabs(m)) || !(reach >= t0 + t0) || !(t0 > 0.0))
     return PolishRealZero(p, n, re, im, j, j) && PolishRealZero(p, n, re, im, j + 1, j + 1);
-  const int s1 = CertifiedSign(p, n, x1);
-  const int s2 = CertifiedSign(p, n, x2);
   const int sm = CertifiedSign(p, n, m);
   if (sm == 0) return true;
   const double tmax = std::fmin(reach, std::fmax(4.0 * t0, std::fabs(m) * kNearAxis));
@@ -491,14 +500,15 @@ bool CheckRealPair(const double* p, int n, double* re, double* im, int j) {
   return left && right;
 }
 
-// A complex pair c +- i y (slots j, j + 1) close to the real axis: real when p
+// A complex pair c +- i y (slots j, j + 1) close to the real axis (y within
+// 1 % of |c| + y): real when p
 // has one certified sign at c and the opposite certified sign on both sides
 // within a few y; its two roots are then bisected out of their brackets, the
 // one of smaller modulus first. Kept complex otherwise.
 void CheckComplexPair(const double* p, int n, double* re, double* im, int j) {
   const double c = re[j];
   const double y = std::fabs(im[j]);
-  if (!(y <= kNearAxis * std::hypot(c, y))) return;
+  if (!(y <= kNearAxis * (std::fabs(c) + y))) return;
   const int sc = CertifiedSign(p, n, c);
   if (sc == 0) return;
   const double reach = Clearance(re, im, n, c, j, j + 1);
@@ -524,13 +534,14 @@ void CheckComplexPair(const double* p, int n, double* re, double* im, int j) {
 // values bit for bit.
 // Two close neighbouring real zeros (no real zero between them, half their
 // gap within 1 % of their size) at both of which, and at their midpoint, p
-// has one and the same certified sign: p does not
-// change sign where they are, so they are not the simple zeros they claim to
-// be, even when each is within its acceptance bound (near a close pair of
-// real zeros that bound spans the whole pair). Searched outwards from the
-// midpoint as CheckRealPair does, each is bisected to the sign change on its
-// side; false when a side shows none (or other zeros crowd the pair).
-bool ResolveSameSignNeighbours(const double* p, int n, double* re, const double* im) {
+// has one and the same certified sign: p does not change sign between them,
+// so they are not two simple zeros where they stand, even when each is within
+// its acceptance bound (near a close pair of real zeros that bound can span
+// the pair, and both candidates then sit between the two zeros). Each is
+// moved outwards, away from the other, to the sign change on its side
+// (searched up to half the distance to the other zeros) and bisected there;
+// a side without one is left as it is.
+void ResolveSameSignNeighbours(const double* p, int n, double* re, const double* im) {
   int order[kMaxConfirmedDegree];
   int count = 0;
   for (int j = 0; j < n && count < kMaxConfirmedDegree; ++j)
@@ -542,42 +553,26 @@ bool ResolveSameSignNeighbours(const double* p, int n, double* re, const double*
       order[b] = order[b - 1];
       order[b - 1] = t;
     }
-  bool confirmed = true;
-  int prevSign = count > 0 ? CertifiedSign(p, n, re[order[0]]) : 0;
   for (int a = 0; a + 1 < count; ++a) {
     const int ia = order[a];
     const int ib = order[a + 1];
-    const int sa = prevSign;
-    const int sb = CertifiedSign(p, n, re[ib]);
-    prevSign = sb;
     const double xa = re[ia];
     const double xb = re[ib];
-    if (sa == 0 || sa != sb || !(xa < xb)) continue;
     const double m = 0.5 * xa + 0.5 * xb;
     const double half = 0.5 * xb - 0.5 * xa;
-    // Zeros further apart than 1 % of their size are each confirmed by their
-    // own bound; the acceptance bound spans both only for close ones.
-    if (!(half <= kNearAxis * std::fabs(m))) continue;
-    if (CertifiedSign(p, n, m) != sa) continue;
-    const double reach = Clearance(re, im, n, m, ia, ib);
-    if (!(reach >= half + half)) {
-      confirmed = false;
-      continue;
-    }
-    const double tmax = std::fmin(reach, std::fmax(4.0 * half, std::fabs(m) * kNearAxis));
+    // Only close neighbours are looked at (and evaluated): zeros further
+    // apart than 1 % of their size are each confirmed by their own bound.
+    if (!(xa < xb) || !(half <= kNearAxis * std::fabs(m))) continue;
+    const int sa = CertifiedSign(p, n, xa);
+    if (sa == 0 || CertifiedSign(p, n, xb) != sa || CertifiedSign(p, n, m) != sa) continue;
+    const double t0 = std::fmax(std::fabs(xa) * kSearchStart, kSmallestSubnormal);
     int sl = 0;
+    const double tl = SearchSide(p, n, xa, sa, -1, t0, Clearance(re, im, n, xa, ia, ib), false, sl);
+    if (tl > 0.0) re[ia] = RootInBracket(p, n, xa, -1, tl, sl);
     int sr = 0;
-    const double tl = SearchSide(p, n, m, sa, -1, half + half, tmax, false, sl);
-    const double tr = SearchSide(p, n, m, sa, +1, half + half, tmax, false, sr);
-    if (tl > 0.0 && tr > 0.0) {
-      re[ia] = RootInBracket(p, n, m, -1, tl, sl);
-      re[ib] = RootInBracket(p, n, m, +1, tr, sr);
-      prevSign = CertifiedSign(p, n, re[ib]);
-    } else {
-      confirmed = false;
-    }
+    const double tr = SearchSide(p, n, xb, sa, +1, t0, Clearance(re, im, n, xb, ia, ib), false, sr);
+    if (tr > 0.0) re[ib] = RootInBracket(p, n, xb, +1, tr, sr);
   }
-  return confirmed;
 }
 
 bool VerifyZeros(const double* p, int n, double* re, double* im, const bool* pairStart) {
@@ -597,7 +592,8 @@ bool VerifyZeros(const double* p, int n, double* re, double* im, const bool* pai
       confirmed = PolishRealZero(p, n, re, im, j, j) && confirmed;
     }
   }
-  return ResolveSameSignNeighbours(p, n, re, im) && confirmed;
+  ResolveSameSignNeighbours(p, n, re, im);
+  return confirmed;
 }
 
 // Last resort when no attempt of the search gives zeros that p confirms: all

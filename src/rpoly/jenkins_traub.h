@@ -163,7 +163,7 @@ bool SimultaneousZeros(const double* p, int n, const double* re0, const double* 
 //   clearance), is a complex pair: no real zero is near, whatever the
 //   factor's rounded discriminant says; its imaginary part is refined by
 //   complex Newton steps on p;
-// - a complex pair within 1 % of its modulus of the real axis whose real part
+// - a complex pair within 1 % of |Re| + |Im| of the real axis whose real part
 //   has a certified sign of p that is reversed on both sides within 4 times
 //   its imaginary part is two real zeros, bisected out of their brackets.
 // Undecided, left as the search gives them: a pair at whose midpoint |p| is
