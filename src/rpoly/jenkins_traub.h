@@ -157,7 +157,9 @@ bool SimultaneousZeros(const double* p, int n, const double* re0, const double* 
 //   bit; any other real zero is bisected to within the bound between points of
 //   opposite certified sign found near it (within half the distance to the
 //   other zeros);
-// - a real pair of one quadratic factor around whose midpoint p keeps one
+// - a close real pair of one quadratic factor (half its gap within 1 % of its
+//   midpoint; other pairs are checked zero by zero) around whose midpoint p
+//   keeps one
 //   certified sign, on both sides, out to both candidates and beyond (up to 4
 //   half-gaps, or 1 % of the midpoint's modulus, within the other zeros'
 //   clearance), is a complex pair: no real zero is near, whatever the
@@ -165,7 +167,11 @@ bool SimultaneousZeros(const double* p, int n, const double* re0, const double* 
 //   complex Newton steps on p;
 // - a complex pair within 1 % of |Re| + |Im| of the real axis whose real part
 //   has a certified sign of p that is reversed on both sides within 4 times
-//   its imaginary part is two real zeros, bisected out of their brackets.
+//   its imaginary part is two real zeros, bisected out of their brackets;
+// - two close real zeros (half their gap within 1 % of their size) with one
+//   certified sign of p at both and between them are not two simple zeros
+//   where they stand (the acceptance bound of a close pair can span the
+//   pair): each is moved outwards to the sign change on its side.
 // Undecided, left as the search gives them: a pair at whose midpoint |p| is
 // within its rounding bound (the rounded coefficients do not say whether the
 // pair is real), zeros where the evaluation overflows, and complex pairs
@@ -177,8 +183,8 @@ bool SimultaneousZeros(const double* p, int n, const double* re0, const double* 
 // p does not confirm (the stage's test accepted a factor that is not one of p,
 // and the deflation spoiled what followed), it is tried again on p(2^s y) with
 // the zeros moved to modulus about 1 (exactly: only when every scaled
-// coefficient stays a normal number), then from four other starting
-// directions; as a last resort all zeros are refined at once by the
+// coefficient stays a normal number), then from other starting directions
+// (six attempts in all); as a last resort all zeros are refined at once by the
 // Aberth-Ehrlich iteration and sorted into real zeros and pairs by the same
 // sign tests. A polynomial on which the first search succeeds and is
 // confirmed costs one evaluation of p per real zero more than the bare search.
