@@ -159,9 +159,8 @@ bool SimultaneousZeros(const double* p, int n, const double* re0, const double* 
 //   other zeros);
 // - a close real pair of one quadratic factor (half its gap within 1 % of its
 //   midpoint; other pairs are checked zero by zero) around whose midpoint p
-//   keeps one
-//   certified sign, on both sides, out to both candidates and beyond (up to 4
-//   half-gaps, or 1 % of the midpoint's modulus, within the other zeros'
+//   keeps one certified sign, on both sides, out to both candidates and
+//   beyond (up to 4 half-gaps, or 1 % of the midpoint's modulus, within the other zeros'
 //   clearance), is a complex pair: no real zero is near, whatever the
 //   factor's rounded discriminant says; its imaginary part is refined by
 //   complex Newton steps on p;
