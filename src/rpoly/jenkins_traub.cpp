@@ -426,10 +426,10 @@ bool RefineAlone(const double* p, int n, double& x, double reach) {
 // bound there, else refined by bisection once a sign change (or a point of
 // numerically zero p) turns up within half the distance to the other zeros
 // (slot partner, the other zero of its factor, aside); false when none does.
-bool PolishRealZero(const double* p, int n, double* re, const double* im, int j, int partner) {
+bool PolishRealZero(const double* p, int n, double* re, const double* im, int j, int partner, bool accepted,
+                    int sx) {
   const double x = re[j];
-  int sx;
-  if (AcceptedAsIs(p, n, x, sx) || sx == 0) return true;
+  if (accepted || sx == 0) return true;
   // Half its own size at most (a few subnormals for a zero at 0, where the
   // nearest double to a zero below the range may lie).
   const double reach =
@@ -447,14 +447,17 @@ bool PolishRealZero(const double* p, int n, double* re, const double* im, int j,
 // the search; such a root away from its rounding band is refined in its
 // bracket. When neither side shows one, p keeps one certified sign around
 // both candidates: no real zero is there and the pair is complex.
-bool CheckRealPair(const double* p, int n, double* re, double* im, int j) {
+bool CheckRealPair(const double* p, int n, double* re, double* im, int j, const bool* accepted, const int* sign) {
   const bool firstLow = re[j] <= re[j + 1];
   const double x1 = firstLow ? re[j] : re[j + 1];
   const double x2 = firstLow ? re[j + 1] : re[j];
-  int s1;
-  int s2;
-  const bool keep1 = AcceptedAsIs(p, n, x1, s1);
-  const bool keep2 = AcceptedAsIs(p, n, x2, s2);
+  // accepted and sign hold slot j's classification at 0, slot j + 1's at 1.
+  const int k1 = firstLow ? 0 : 1;
+  const int k2 = 1 - k1;
+  const int s1 = sign[k1];
+  const int s2 = sign[k2];
+  const bool keep1 = accepted[k1];
+  const bool keep2 = accepted[k2];
   if (keep1 && keep2) return true;
   const double m = 0.5 * x1 + 0.5 * x2;
   const double half = 0.5 * x2 - 0.5 * x1;
@@ -464,7 +467,8 @@ bool CheckRealPair(const double* p, int n, double* re, double* im, int j) {
   // of the pair's own neighbourhood, or a pair at 0: signs around m say
   // nothing about this pair alone; each candidate is checked by itself.
   if (!(half <= kNearAxis * std::fabs(m)) || !(reach >= t0 + t0) || !(t0 > 0.0))
-    return PolishRealZero(p, n, re, im, j, j) && PolishRealZero(p, n, re, im, j + 1, j + 1);
+    return PolishRealZero(p, n, re, im, j, j, accepted[0], sign[0]) &&
+           PolishRealZero(p, n, re, im, j + 1, j + 1, accepted[1], sign[1]);
   const int sm = CertifiedSign(p, n, m);
   if (sm == 0) return true;
   const double tmax = std::fmin(reach, std::fmax(4.0 * t0, std::fabs(m) * kNearAxis));
@@ -575,22 +579,77 @@ void ResolveSameSignNeighbours(const double* p, int n, double* re, const double*
   }
 }
 
+// AcceptedAsIs for the real zeros among slots from to from + count - 1
+// (count <= kMaxConfirmedDegree), written to accepted and sign at the slot's
+// offset: Horner's rule for all of them in one pass over the coefficients, so
+// that their dependency chains overlap. Each zero gets exactly the operations
+// of its own EvaluateWithBound (the direct form, with the underflow term
+// scaled by max(1, |x|)^n, which is 1 for |x| <= 1); a zero whose direct
+// evaluation overflows is evaluated alone.
+void ClassifyRealZeros(const double* p, int n, const double* re, const double* im, int from, int count,
+                       bool* accepted, int* sign) {
+  // accepted[k] and sign[k] belong to slot from + k.
+  double x[kMaxConfirmedDegree];
+  double ax[kMaxConfirmedDegree];
+  double v[kMaxConfirmedDegree];
+  double e[kMaxConfirmedDegree];
+  double w[kMaxConfirmedDegree];
+  for (int k = 0; k < count; ++k) {
+    x[k] = re[from + k];
+    ax[k] = std::fabs(x[k]);
+    v[k] = p[0];
+    e[k] = std::fabs(p[0]);
+    w[k] = 1.0;
+  }
+  for (int i = 1; i <= n; ++i) {
+    const double c = p[i];
+    const double ac = std::fabs(c);
+    for (int k = 0; k < count; ++k) {
+      v[k] = v[k] * x[k] + c;
+      e[k] = e[k] * ax[k] + ac;
+      if (ax[k] > 1.0) w[k] = w[k] * ax[k];
+    }
+  }
+  for (int k = 0; k < count; ++k) {
+    accepted[k] = true;
+    sign[k] = 0;
+    if (im[from + k] != 0.0) continue;
+    const double bound = (2.0 * n) * kUnitRoundoff * e[k] * kBoundSafety + (2.0 * n) * kSmallestSubnormal * w[k];
+    if (!(std::isfinite(v[k]) && std::isfinite(bound))) {
+      accepted[k] = AcceptedAsIs(p, n, x[k], sign[k]);
+      continue;
+    }
+    sign[k] = v[k] > bound ? 1 : (v[k] < -bound ? -1 : 0);
+    accepted[k] = kAcceptBounds * bound >= v[k] && v[k] >= -kAcceptBounds * bound;
+  }
+}
+
 bool VerifyZeros(const double* p, int n, double* re, double* im, const bool* pairStart) {
   // A zero beyond the range of doubles (a quotient that overflowed) is no
   // answer at all.
   for (int j = 0; j < n; ++j)
     if (!(std::isfinite(re[j]) && std::isfinite(im[j]))) return false;
   bool confirmed = true;
-  for (int j = 0; j < n; ++j) {
-    if (pairStart[j] && j + 1 < n) {
-      if (im[j] == 0.0 && im[j + 1] == 0.0)
-        confirmed = CheckRealPair(p, n, re, im, j) && confirmed;
-      else
-        CheckComplexPair(p, n, re, im, j);
-      ++j;
-    } else if (im[j] == 0.0) {
-      confirmed = PolishRealZero(p, n, re, im, j, j) && confirmed;
+  bool accepted[kMaxConfirmedDegree];
+  int sign[kMaxConfirmedDegree];
+  // Slots in blocks of kMaxConfirmedDegree (a pair never straddles two: a
+  // block that would end inside one is cut short before it).
+  for (int from = 0; from < n;) {
+    int count = n - from < kMaxConfirmedDegree ? n - from : kMaxConfirmedDegree;
+    if (count < n - from && pairStart[from + count - 1]) --count;
+    ClassifyRealZeros(p, n, re, im, from, count, accepted, sign);
+    for (int j = from; j < from + count; ++j) {
+      if (pairStart[j] && j + 1 < n) {
+        if (im[j] == 0.0 && im[j + 1] == 0.0)
+          confirmed = CheckRealPair(p, n, re, im, j, accepted + (j - from), sign + (j - from)) && confirmed;
+        else
+          CheckComplexPair(p, n, re, im, j);
+        ++j;
+      } else if (im[j] == 0.0) {
+        confirmed = PolishRealZero(p, n, re, im, j, j, accepted[j - from], sign[j - from]) && confirmed;
+      }
     }
+    from += count;
   }
   ResolveSameSignNeighbours(p, n, re, im);
   return confirmed;
