@@ -762,11 +762,22 @@ bool AberthZeros(const double* p, int n, const double* re0, const double* im0, b
 // to a zero.
 bool SearchZeros(const double* coefficients, int n, double xx, double yy, double* rootRe, double* rootIm,
                  bool* pairStart) {
+  for (int i = 0; i < n; ++i) pairStart[i] = false;
+  // Degrees 1 and 2 need no search state (whose zeroing would cost as much).
+  if (n == 1) {
+    rootRe[0] = -coefficients[1] / coefficients[0];
+    rootIm[0] = 0.0;
+    return true;
+  }
+  if (n == 2) {
+    QuadraticFormula(coefficients[0], coefficients[1], coefficients[2], rootRe[0], rootIm[0], rootRe[1], rootIm[1]);
+    pairStart[0] = true;
+    return true;
+  }
   JenkinsTraubState s;
   const int degree = n;
   int nn = n + 1;
   for (int i = 0; i < nn; ++i) s.p[i] = coefficients[i];
-  for (int i = 0; i < n; ++i) pairStart[i] = false;
 
   const double cosr = std::cos(kShiftRotation);
   const double sinr = std::sin(kShiftRotation);
