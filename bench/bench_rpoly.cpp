@@ -2,11 +2,13 @@
 // All zeros of real polynomials of degree 2 to 10: rpoly beside Eigen's
 // PolynomialSolver (dynamic and fixed size) and gsl_poly_complex_solve, on
 // polynomials built from known roots (real roots mixed with complex pairs, and
-// clusters of three close real roots).
+// clusters of three close real roots), and on the hard families of the mpmath
+// table (degree <= 10, decided real counts), one row per family.
 #define ORV_BENCH_COUNT_ALLOCATIONS
 #include <string>
 
 #include "bench_common.h"
+#include "data/poly_families.h"
 #include "orv/rpoly.h"
 
 #if ORV_HAVE_EIGEN
@@ -99,6 +101,80 @@ void Rpoly_gsl(benchmark::State& state, int d, bool cluster) {
 }
 #endif
 
+// The table's cases of one family, degree <= 10, whose real count the
+// rounded coefficients decide; known roots are the table's real roots.
+std::vector<Problem> Family(const std::string& family) {
+  std::vector<Problem> ps;
+  for (const polytest::FamilyCase* fc : polytest::kFamilies) {
+    if (fc->degree > 10 || family != fc->family || !fc->CountDecided()) continue;
+    Problem p;
+    p.desc = fc->Coefficients();
+    for (int j = 0; j < fc->realCount; ++j) p.real.push_back(fc->roots[j].re);
+    ps.push_back(p);
+  }
+  return ps;
+}
+
+// A found root matches a known one within 32 of the case's largest
+// perturbation radius (at least 4 ulps of the largest root).
+double FamilyMatch(const Problem& p) {
+  double m = 0.0;
+  for (const polytest::FamilyCase* fc : polytest::kFamilies) {
+    if (fc->degree + 1 != static_cast<int>(p.desc.size()) || fc->coeffs[0] != p.desc[0]) continue;
+    bool same = true;
+    for (int i = 0; i <= fc->degree; ++i) same = same && fc->coeffs[i] == p.desc[i];
+    if (!same) continue;
+    for (int j = 0; j < fc->realCount; ++j)
+      m = std::max(m, std::max(32.0 * fc->roots[j].radius, 8.9e-16 * std::fabs(fc->roots[j].re)));
+  }
+  return m;
+}
+
+void Family_orv(benchmark::State& state, std::string family) {
+  const auto ps = Family(family);
+  orv_bench::MeasureSet(state, ps, FamilyMatch, [&](size_t i, std::vector<double>& found) {
+    double roots[10];
+    const int d = static_cast<int>(ps[i].desc.size()) - 1;
+    const int n = orv::rpoly(const_cast<double*>(ps[i].desc.data()), d, roots);
+    found.assign(roots, roots + (n > 0 ? n : 0));
+  });
+}
+
+#if ORV_HAVE_EIGEN
+void Family_eigen(benchmark::State& state, std::string family) {
+  const auto ps = Family(family);
+  using Vec = Eigen::Matrix<double, Eigen::Dynamic, 1>;
+  std::vector<Vec> coeffs;
+  for (const auto& p : ps)
+    coeffs.emplace_back(Eigen::Map<const Vec>(p.desc.data(), static_cast<Eigen::Index>(p.desc.size())).reverse());
+  Eigen::PolynomialSolver<double, Eigen::Dynamic> solver;
+  orv_bench::MeasureSet(state, ps, FamilyMatch, [&](size_t i, std::vector<double>& found) {
+    solver.compute(coeffs[i]);
+    solver.realRoots(found);
+  });
+}
+#endif
+
+#if ORV_HAVE_GSL
+void Family_gsl(benchmark::State& state, std::string family) {
+  const auto ps = Family(family);
+  std::vector<std::vector<double>> asc;
+  std::vector<gsl_poly_complex_workspace*> ws;  // one per case: the degrees differ
+  for (const auto& p : ps) {
+    asc.emplace_back(p.desc.rbegin(), p.desc.rend());
+    ws.push_back(gsl_poly_complex_workspace_alloc(p.desc.size()));
+  }
+  orv_bench::MeasureSet(state, ps, FamilyMatch, [&](size_t i, std::vector<double>& found) {
+    const int d = static_cast<int>(asc[i].size()) - 1;
+    double z[20];
+    if (gsl_poly_complex_solve(asc[i].data(), d + 1, ws[i], z) == 0)
+      for (int k = 0; k < d; ++k)
+        if (std::fabs(z[2 * k + 1]) <= 1e-10 * std::max(1.0, std::fabs(z[2 * k]))) found.push_back(z[2 * k]);
+  });
+  for (gsl_poly_complex_workspace* w : ws) gsl_poly_complex_workspace_free(w);
+}
+#endif
+
 const int kRegistered = [] {
   for (bool cluster : {false, true}) {
     for (int d = 2; d <= 10; ++d) {
@@ -118,6 +194,18 @@ const int kRegistered = [] {
       benchmark::RegisterBenchmark((name + "/gsl_complex").c_str(), Rpoly_gsl, d, cluster);
 #endif
     }
+  }
+  for (const char* family : {"wilkinson", "wilkinson-scaled", "chebyshev", "legendre", "mignotte", "cluster",
+                             "spread", "tiny-lead", "near-double", "complex", "kameny", "random"}) {
+    if (Family(family).empty()) continue;  // no case with a decided count (the clusters)
+    const std::string name = std::string("Rpoly_family_") + family;
+    benchmark::RegisterBenchmark((name + "/orv").c_str(), Family_orv, std::string(family));
+#if ORV_HAVE_EIGEN
+    benchmark::RegisterBenchmark((name + "/eigen_dynamic").c_str(), Family_eigen, std::string(family));
+#endif
+#if ORV_HAVE_GSL
+    benchmark::RegisterBenchmark((name + "/gsl_complex").c_str(), Family_gsl, std::string(family));
+#endif
   }
   return 0;
 }();

@@ -1,10 +1,12 @@
 // LinBairstowSolve on fuzzed polynomials and tolerances, with rand() seeded
 // from the input so that every input replays alike: the count in
-// [0, degree], nothing written past the room of `degree` roots, the documented
-// refusals leaving coefficients, roots and tolerance untouched, the tolerance
-// only ever relaxed by powers of four, the working array ending as documented
-// (leading 1.0 once a factor was extracted), finite roots for moderate input,
-// and the closed-form cases (degrees 1 and 2) giving their exact roots.
+// [-1, degree], nothing written past the room of `degree` roots, the
+// documented refusals (NaN or infinite coefficients among them) leaving
+// coefficients, roots and tolerance untouched, the tolerance only ever relaxed
+// by powers of four, the working array ending as documented (leading 1.0 once
+// a factor was extracted), finite roots for moderate input, the linear case
+// giving its exact root, and every root of a run with a tolerance below 1
+// confirmed by p (16 rounding bounds, or a sign change across a few ulps).
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +22,33 @@ namespace {
 const double kSentinel = -123456.789;
 const double kTiny = 2.2250738585072014e-307;
 constexpr int kSlack = 8;
+
+bool Evaluate(const double* c, int degree, double x, double& v, double& bound) {
+  v = c[0];
+  double e = std::fabs(c[0]);
+  double w = 1.0;  // largest power of |x|: underflow errors grow with it
+  for (int i = 1; i <= degree; ++i) {
+    v = v * x + c[i];
+    e = e * std::fabs(x) + std::fabs(c[i]);
+    w = w * std::fmax(1.0, std::fabs(x));
+  }
+  bound = 2.0 * degree * 0x1p-53 * e * 1.001 + 2.0 * degree * 0x1p-1074 * w;
+  return std::isfinite(v) && std::isfinite(bound);
+}
+
+bool Confirmed(const double* c, int degree, double x) {
+  double v, b;
+  if (!Evaluate(c, degree, x, v, b)) return true;
+  if (std::fabs(v) <= 18.0 * b) return true;  // 16 bounds, at most an ulp away
+  double lo = x, hi = x;
+  for (int i = 0; i < 8; ++i) {
+    lo = std::nextafter(lo, -INFINITY);
+    hi = std::nextafter(hi, INFINITY);
+  }
+  double vl, bl, vh, bh;
+  if (!Evaluate(c, degree, lo, vl, bl) || !Evaluate(c, degree, hi, vh, bh)) return true;
+  return (vl > bl && vh < -bh) || (vl < -bl && vh > bh);
+}
 
 bool Moderate(const double* c, int n) {
   for (int i = 0; i < n; ++i)
@@ -47,10 +76,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<double> roots(room + kSlack, kSentinel);
   const int n = PS::LinBairstowSolve(c.data(), degree, roots.data(), tol);
 
-  ORV_FUZZ_CHECK(n >= 0 && n <= (degree > 0 ? degree : 0));
+  ORV_FUZZ_CHECK(n >= -1 && n <= (degree > 0 ? degree : 0));
   for (int i = room; i < room + kSlack; ++i) ORV_FUZZ_CHECK(roots[i] == kSentinel);
-  for (int i = n; i < room; ++i) ORV_FUZZ_CHECK(roots[i] == kSentinel);
-  const bool refused = degree < 1 || std::fabs(copy[0]) < kTiny || !(tolIn > 0.0);
+  if (n >= 0)
+    for (int i = n; i < room; ++i) ORV_FUZZ_CHECK(roots[i] == kSentinel);
+  bool finite = true;
+  for (int i = 0; i <= degree; ++i) finite = finite && std::isfinite(copy[i]);
+  const bool refused = degree < 1 || std::fabs(copy[0]) < kTiny || !(tolIn > 0.0) || !finite;
   if (refused) {
     ORV_FUZZ_CHECK(n == 0);
     ORV_FUZZ_CHECK(std::memcmp(c.data(), copy.data(), c.size() * sizeof(double)) == 0);
@@ -64,23 +96,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (t < tol) t *= 4.0;
     ORV_FUZZ_CHECK(t == tol);
   }
-  if (degree > 2) ORV_FUZZ_CHECK(c[0] == 1.0 || std::isnan(c[0]));
+  // -1 (an overflowing iteration) may leave the array partly deflated.
+  if (degree > 2 && n >= 0) ORV_FUZZ_CHECK(c[0] == 1.0 || std::isnan(c[0]));
   if (degree <= 2) ORV_FUZZ_CHECK(tol == tolIn);
   if (Moderate(copy.data(), degree + 1))
     for (int i = 0; i < n; ++i) ORV_FUZZ_CHECK(std::isfinite(roots[i]));
-  if (degree == 1 && n == 1) ORV_FUZZ_CHECK(roots[0] == -(copy[1] / copy[0]) || std::isnan(roots[0]));
-  if (degree == 2 && Moderate(copy.data(), 3)) {
-    // The normalised quadratic x^2 + r x + s, solved by its formula.
-    const double r = copy[1] / copy[0], s = copy[2] / copy[0];
-    const double d = r * r - s * 4.0;
-    ORV_FUZZ_CHECK(n == (d >= 0.0 ? 2 : 0));
-    for (int i = 0; i < n; ++i) {
-      const double x = roots[i];
-      // The factor's roots come from the textbook formula, so the smaller
-      // one carries an absolute error of about eps * |r| (cancellation).
-      const double scale = x * x + std::fabs(r) * (std::fabs(x) + std::fabs(r)) + std::fabs(s);
-      ORV_FUZZ_CHECK(std::fabs((x + r) * x + s) <= 1e-9 * scale);
-    }
-  }
+  // A linear root beyond the range of doubles is no root: -1.
+  if (degree == 1) ORV_FUZZ_CHECK(n == 1 || (n == -1 && !std::isfinite(copy[1] / copy[0])));
+  if (degree == 1 && n == 1) ORV_FUZZ_CHECK(roots[0] == -(copy[1] / copy[0]) || Confirmed(copy.data(), 1, roots[0]));
+  if (tolIn < 1.0)
+    for (int i = 0; i < n; ++i) ORV_FUZZ_CHECK(Confirmed(copy.data(), degree, roots[i]));
   return 0;
 }

@@ -207,23 +207,58 @@ class ORV_EXPORT PolynomialSolversUnivariate {
   /// Newton steps on (r, s) until |dr| + |ds| <= tolerance, each factor and the
   /// last linear or quadratic remainder is solved in closed form, and the
   /// real roots are written to roots (room for `degree` entries) unsorted, a
-  /// double root twice. Returns their number. Each quadratic factor is solved
-  /// by the textbook formula (-r -+ sqrt(r^2 - 4s)) / 2, so when |r| is much
-  /// larger than sqrt(|s|) the root of smaller magnitude carries an absolute
-  /// error of about 2^-52 * |r| (cancellation), not a small relative one.
+  /// double root twice. Returns their number, or -1 when the roots cannot be
+  /// confirmed (below). Each quadratic factor is solved by the textbook
+  /// formula (-r -+ sqrt(r^2 - 4s)) / 2 (by powers of two rescaled when r^2 or
+  /// 4s overflows, the smaller root then from the product s).
+  ///
+  /// Every root is checked against the polynomial as given, whose sign at a
+  /// point counts when |p| exceeds a rigorous bound on the rounding error of
+  /// evaluating it: a root where |p| is within 16 such bounds is kept bit for
+  /// bit (it is within a few perturbation radii, 2n u sum |c_i| |x|^i /
+  /// |p'(x)|, of a zero); any other is bisected to within the bound between
+  /// points of opposite sign found near it; a factor's real pair around which
+  /// p keeps one certified sign is a complex pair and is not written (the
+  /// textbook formula cancels in r^2 - 4s); a complex pair close to the axis
+  /// across which p changes sign on both sides is written as two real roots.
+  /// When a root is not confirmed that way (the factors are not those of p:
+  /// an iteration that had to relax its tolerance, or a deflation through such
+  /// a factor), all zeros are refined at once by the Aberth-Ehrlich iteration
+  /// from the factors' zeros and sorted by the same tests; if a root is still
+  /// not confirmed (or lies beyond the range of doubles) the call returns -1,
+  /// and roots then holds nothing meaningful. Left undecided, as double precision leaves them: a pair at
+  /// whose midpoint |p| is within its rounding bound (a near-double root may
+  /// come out as two real roots or none), and clusters of multiple roots,
+  /// which give a number of real roots between the least and the most their
+  /// rounding allows (or -1).
+  ///
+  /// A factor iteration that has not converged after 199 steps, or that
+  /// overflows, is run once more (at most 400 steps) on the polynomial with its
+  /// variable scaled by the power of two near the bound max |c_i|^(1/i) on the
+  /// moduli of its zeros: the step cap of 10 and the absolute tolerance then
+  /// mean the same for zeros of any size, so (x - 17)(x - 31)(x - 95) or
+  /// zeros of size 1e40 converge. Only when that fails too does the iteration
+  /// go on, relaxing its tolerance as before.
   ///
   /// coeffs is the working array and is changed in place: on return it holds
   /// the leading coefficient 1.0 (if a factor was extracted), the remainder
-  /// and the (r, s) pairs of the factors; pass a copy to keep the polynomial.
-  /// tolerance is relaxed fourfold after every 200th iteration of a factor and
-  /// the caller finds the relaxed value in its variable. A tolerance of 1 or
-  /// more runs no iteration: the factor is then x^2 (r = s = 0) and the
-  /// polynomial is deflated by it. Returns 0 and changes nothing when degree
-  /// < 1, when |coeffs[0]| < 2.2250738585072014e-307, or when tolerance is not
-  /// positive (rounded steps may never reach a zero tolerance, and relaxing
+  /// and the (r, s) pairs of the factors (not refined by the checks); pass a
+  /// copy to keep the polynomial. tolerance is relaxed fourfold after every
+  /// 200th iteration of a factor and the caller finds the relaxed value in its
+  /// variable. A tolerance of 1 or more runs no iteration: the factor is then
+  /// x^2 (r = s = 0), the polynomial is deflated by it and the roots of these
+  /// factors are handed back unchecked. Returns 0 and changes nothing when
+  /// degree < 1, when |coeffs[0]| < 2.2250738585072014e-307, when tolerance is
+  /// not positive (rounded steps may never reach a zero tolerance, and relaxing
   /// it fourfold keeps it zero; a negative or NaN one even less), so that the
-  /// call always ends. NaN or infinite coefficients make the Newton steps
-  /// NaN, which ends the iteration.
+  /// call always ends, or when a coefficient is NaN or infinite. An iteration
+  /// that overflows on finite coefficients and whose rescaled run fails too
+  /// returns -1 with coeffs partly deflated.
+  ///
+  /// Cost: allocates O(degree) working storage; each factor step costs about
+  /// 4 * degree operations; the checks one evaluation per root when the roots
+  /// are confirmed at once, the Aberth refinement up to 200 sweeps of
+  /// degree^2 complex operations when they are not.
   ///
   /// Random restarts draw values 0 ... 32767 from the standard rand(), which
   /// is neither seeded nor reset here: results depend on other users of

@@ -14,22 +14,44 @@ namespace orv {
 /// `coefficients` holds degree + 1 values, highest power first; it is only
 /// read (the search works on a copy). Leading zero coefficients are dropped,
 /// which lowers the degree to degree'. All degree' zeros are computed, real and
-/// complex, and the real ones (imaginary part exactly zero) are written to
-/// `roots`, which needs room for `degree` values: first the zeros at the
-/// origin, then the others in the order the search finds them. They are not
-/// sorted; a multiple real root is written once for each time it was found,
-/// while a multiple root that comes out as a complex pair with a tiny imaginary
-/// part is not written at all.
+/// complex, and the real ones are written to `roots`, which needs room for
+/// `degree` values: first the zeros at the origin, then the others in the order
+/// the search finds them. They are not sorted; a multiple real root is written
+/// once for each time it was found, while a multiple root that comes out as a
+/// complex pair with a tiny imaginary part is not written at all.
+///
+/// What is real is decided by the polynomial itself, not by the search's
+/// quadratic factors: every root written either makes |p| small (within 16
+/// times a rigorous bound on the rounding error of evaluating p there, which
+/// puts it within a few perturbation radii of a zero of the rounded
+/// polynomial) or was bisected to such a point between values of p of
+/// opposite certified sign; a pair of candidates around which p keeps one
+/// certified sign is a complex pair and is not written; a complex pair close
+/// to the axis across which p changes sign on both sides is written as its two
+/// real roots. Left undecided, as double precision leaves them: a pair at
+/// whose midpoint p is within its rounding error (a near-double root: it may
+/// come out as two real roots or as a pair not written), and clusters of
+/// multiple roots, which give a number of real roots between the least and
+/// the most their rounding allows. Roots are accurate to a few times their
+/// condition (2n u sum |c_i| |x|^i / |p'(x)|), and every root that already was
+/// is kept bit for bit.
 ///
 /// Returns the number of roots written (0 ... degree), or -1, with `roots`
 /// untouched, when degree is negative or above 10 (then nothing is read), when
 /// every coefficient is zero (every x is a root; nothing beyond the array is
-/// read), or when the search fails to converge. A non-zero constant gives 0.
-/// NaN or infinite coefficients count as non-zero. They give -1 or roots of no
-/// meaning: a NaN root from a final linear factor, or, when a NaN reaches the
-/// final quadratic factor, two roots 0 (its discriminant is then neither
-/// positive nor negative and the zeros keep their initial value). No input
-/// makes the call write more than degree' roots or fail to return.
+/// read), when a coefficient is NaN or infinite, or when the search fails to
+/// give zeros the polynomial confirms (a zero beyond the range of doubles
+/// included). The search is retried before it fails:
+/// on the polynomial with its variable scaled by a power of two (exactly) so
+/// that the zeros have modulus about 1, which makes badly scaled polynomials
+/// (zeros of size 1e30 or 1e-30 and their like) converge, from other starting
+/// shifts, and last by a simultaneous (Aberth-Ehrlich) refinement of all
+/// zeros. A non-zero constant gives 0. No input makes the call write more than
+/// degree' roots or fail to return.
+///
+/// Cost: the three-stage search (a few thousand floating-point operations at
+/// degree 10) and one evaluation of p per real root; the retries run only when
+/// the first search fails.
 ///
 /// Thread-safety: re-entrant, no shared state; allocates nothing (all working
 /// storage is a fixed-size part of the call's stack frame).

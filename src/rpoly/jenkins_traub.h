@@ -12,6 +12,8 @@
 // the caller's frame: they keep nothing between calls, touch no static data and
 // allocate nothing, so searches on different states may run concurrently.
 
+#include <complex>
+
 namespace orv {
 
 // Largest degree the search handles; every array below is sized for it.
@@ -97,6 +99,43 @@ int FixedShiftStage(JenkinsTraubState& s, int l2, double sr, double v);
 // same state bit for bit.
 int FixedShiftStageRuntimeDegree(JenkinsTraubState& s, int l2, double sr, double v);
 
+// Checks of a real zero x of p[0] x^n + ... + p[n] (n >= 1, any degree,
+// finite coefficients) shared with the other real-root solvers.
+//
+// PolynomialSign: the sign of p near x (+1 or -1) when |p| exceeds a rigorous
+// bound on the rounding error of Horner's rule there (2n u sum |p_i| |x|^i,
+// with underflow; where p(x) overflows the reversed polynomial is evaluated at
+// 1/x instead, a point within an ulp of x), else 0.
+// ZeroAcceptedAsIs: |p(x)| within 16 such bounds (or an evaluation that
+// overflows): x is within a few perturbation radii of a zero.
+// RefineRealZero: true with x unchanged when ZeroAcceptedAsIs, true with x
+// bisected to within the bound when points of opposite certified sign turn up
+// within `reach` of x (searched outwards from a few ulps, doubling), false
+// with x unchanged when none does. About 2n operations per evaluation;
+// pure and re-entrant.
+int PolynomialSign(const double* p, int n, double x);
+bool ZeroAcceptedAsIs(const double* p, int n, double x);
+bool RefineRealZero(const double* p, int n, double& x, double reach);
+
+// The checks JenkinsTraubSolve applies to its zeros (described there), for all
+// n zeros of p in slots re, im (a real zero has im exactly 0; a pair takes two
+// neighbouring slots) with pairStart marking the first slot of each pair of
+// zeros that came from one quadratic factor. Real zeros are refined, and real
+// pairs turned complex or complex pairs real, in place; returns false when a
+// real zero is not confirmed by p (neither within its bounds nor near a sign
+// change). Any degree; pure and re-entrant.
+bool ConfirmZeros(const double* p, int n, double* re, double* im, const bool* pairStart);
+
+// All n zeros of p refined at once by the Aberth-Ehrlich iteration from
+// re0 + i im0 (from points on a circle when one of them is not finite; at
+// most 200 sweeps of n^2 complex operations), sorted into real
+// zeros and conjugate pairs by the sign tests of ConfirmZeros, written to re,
+// im and pairStart (pairs marked) and then checked by ConfirmZeros. z, real and
+// used are n entries of working storage. Returns false when the zeros do not
+// sort into n real zeros and pairs or are not confirmed.
+bool SimultaneousZeros(const double* p, int n, const double* re0, const double* im0, double* re, double* im,
+                       bool* pairStart, std::complex<double>* z, bool* real, bool* used);
+
 // All zeros of coefficients[0] x^degree + ... + coefficients[degree].
 //
 // Leading zero coefficients are dropped first, which lowers the degree to
@@ -109,11 +148,51 @@ int FixedShiftStageRuntimeDegree(JenkinsTraubState& s, int l2, double sr, double
 // (a real quadratic factor gives the zero of smaller modulus first), then the
 // final linear or quadratic quotient's.
 //
+// The zeros are checked against the input polynomial p (without its zeros at
+// the origin), whose sign at a point counts as certain when |p| there exceeds
+// a rigorous bound on the rounding error of Horner's rule (2n u sum |p_i|
+// |x|^i, with underflow; where p(x) overflows, the reversed polynomial at
+// 1/x is used):
+// - a real zero at which |p| is within 16 such bounds keeps its value bit for
+//   bit; any other real zero is bisected to within the bound between points of
+//   opposite certified sign found near it (within half the distance to the
+//   other zeros);
+// - a close real pair of one quadratic factor (half its gap within 1 % of its
+//   midpoint; other pairs are checked zero by zero) around whose midpoint p
+//   keeps one certified sign, on both sides, out to both candidates and
+//   beyond (up to 4 half-gaps, or 1 % of the midpoint's modulus, within the other zeros'
+//   clearance), is a complex pair: no real zero is near, whatever the
+//   factor's rounded discriminant says; its imaginary part is refined by
+//   complex Newton steps on p;
+// - a complex pair within 1 % of |Re| + |Im| of the real axis whose real part
+//   has a certified sign of p that is reversed on both sides within 4 times
+//   its imaginary part is two real zeros, bisected out of their brackets;
+// - two close real zeros (half their gap within 1 % of their size) with one
+//   certified sign of p at both and between them are not two simple zeros
+//   where they stand (the acceptance bound of a close pair can span the
+//   pair): each is moved outwards to the sign change on its side.
+// Undecided, left as the search gives them: a pair at whose midpoint |p| is
+// within its rounding bound (the rounded coefficients do not say whether the
+// pair is real), zeros where the evaluation overflows, and complex pairs
+// further from the axis. Multiple real zeros typically come out as a cluster
+// of real zeros and near-real pairs whose split the rounded coefficients do
+// not decide either.
+//
+// When the search fails (no shift leads to a zero), or leaves a real zero that
+// p does not confirm (the stage's test accepted a factor that is not one of p,
+// and the deflation spoiled what followed), it is tried again on p(2^s y) with
+// the zeros moved to modulus about 1 (exactly: only when every scaled
+// coefficient stays a normal number), then from other starting directions
+// (six attempts in all); as a last resort all zeros are refined at once by the
+// Aberth-Ehrlich iteration and sorted into real zeros and pairs by the same
+// sign tests. A polynomial on which the first search succeeds and is
+// confirmed costs one evaluation of p per real zero more than the bare search.
+//
 // Returns false, with nothing meaningful in the slots, when degree is negative
 // or above 10, when every coefficient is zero (reading stops at the end of the
-// array), or when no shift leads to a zero. A non-zero constant gives true with
-// no slots. NaN coefficients count as non-zero; they end in false or in NaN
-// slots. Coefficients are only read. Re-entrant; allocates nothing.
+// array), when a coefficient is NaN or infinite, or when no attempt gives zeros
+// that p confirms. A non-zero constant gives true with no slots. Coefficients
+// are only read. Re-entrant; allocates nothing.
 bool JenkinsTraubSolve(const double* coefficients, int degree, double* rootRe, double* rootIm,
                        int* reducedDegree);
 

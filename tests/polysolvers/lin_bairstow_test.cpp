@@ -9,6 +9,7 @@
 #include "orv/polynomial_solvers.h"
 #include "poly_test_util.h"
 #include "polysolvers/random15.h"
+#include "rpoly/family_checks.h"
 
 using P = PolynomialSolversUnivariate;
 
@@ -130,8 +131,8 @@ TEST(LinBairstowSolve, InvalidInputChangesNothing) {
   }
 }
 
-// NaN or infinite coefficients end the iteration at once: no hang, no write
-// past the room of `degree` roots.
+// NaN or infinite coefficients: no root, nothing changed, no write past the
+// room of `degree` roots.
 TEST(LinBairstowSolve, NonFiniteCoefficientsEnd) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
@@ -142,11 +143,93 @@ TEST(LinBairstowSolve, NonFiniteCoefficientsEnd) {
       double roots[6] = {0, 0, 0, 0, 0, -777};
       double tol = 1e-12;
       const int n = P::LinBairstowSolve(c, 5, roots, tol);
-      EXPECT_GE(n, 0);
-      EXPECT_LE(n, 5);
+      EXPECT_EQ(n, 0);
       EXPECT_EQ(roots[5], -777);
+      EXPECT_EQ(c[0], 1);
+      EXPECT_EQ(tol, 1e-12);
     }
   }
+}
+
+// Every family of the mpmath table (all degrees): where the rounded
+// coefficients decide the count it is right, every root lies in a real
+// cluster, decided simple roots within a few radii; -1 only where the count
+// is undecided. rand() is seeded for a reproducible run.
+TEST(LinBairstowSolve, FamiliesAgainstTheTable) {
+  int checked = 0;
+  for (const polytest::FamilyCase* fc : polytest::kFamilies) {
+    if (familycheck::TableInDoubt(*fc)) continue;
+    SCOPED_TRACE(fc->label);
+    std::srand(1);
+    std::vector<double> c = fc->Coefficients();
+    std::vector<double> roots(fc->degree + 1, 0.0);
+    double tol = 1e-12;
+    const int n = P::LinBairstowSolve(c.data(), fc->degree, roots.data(), tol);
+    if (fc->CountDecided()) {
+      ASSERT_EQ(n, familycheck::LeastRealCount(*fc));
+    } else if (n < 0) {
+      continue;
+    }
+    roots.resize(n);
+    familycheck::ExpectRootsMatch(*fc, roots);
+    ++checked;
+  }
+  EXPECT_GT(checked, 100);
+}
+
+// (x - 17)(x - 31)(x - 95): Newton's steps towards zeros of that size exceed
+// the step cap of 10 and were all replaced by random ones; the iteration
+// relaxed its tolerance to 0.069 and handed back -3.2379 and 2.2941. Now the
+// factor converges on the rescaled polynomial, the tolerance untouched.
+TEST(LinBairstowSolve, LargeRootsConvergeWithoutRelaxing) {
+  for (unsigned seed : {1u, 2u, 3u, 12345u}) {
+    SCOPED_TRACE(seed);
+    std::srand(seed);
+    std::vector<double> c = polytest::FromRoots({17, 31, 95});
+    double roots[3];
+    double tol = 1e-12;
+    ASSERT_EQ(P::LinBairstowSolve(c.data(), 3, roots, tol), 3);
+    EXPECT_EQ(tol, 1e-12);
+    const std::vector<double> got = polytest::Sorted(std::vector<double>(roots, roots + 3));
+    EXPECT_NEAR(got[0], 17, 1e-12 * 17);
+    EXPECT_NEAR(got[1], 31, 1e-12 * 31);
+    EXPECT_NEAR(got[2], 95, 1e-12 * 95);
+  }
+}
+
+// Roots k * 1e40: the plain iteration overflowed into NaN factors (two roots
+// 0 came back); x^2 + 1e200 x + 1 overflowed its discriminant (infinite
+// roots).
+TEST(LinBairstowSolve, HugeMagnitudesStayFinite) {
+  std::srand(1);
+  std::vector<double> p{1.0};
+  for (int k = 1; k <= 6; ++k) p = polytest::Multiply(p, {1.0, -k * 1e40});
+  double roots[6];
+  double tol = 1e-12;
+  ASSERT_EQ(P::LinBairstowSolve(p.data(), 6, roots, tol), 6);
+  const std::vector<double> got = polytest::Sorted(std::vector<double>(roots, roots + 6));
+  for (int k = 1; k <= 6; ++k) EXPECT_NEAR(got[k - 1] / 1e40, k, 1e-9 * k);
+
+  double q[3] = {1.0, 1e200, 1.0};
+  double r[2];
+  tol = 1e-12;
+  ASSERT_EQ(P::LinBairstowSolve(q, 2, r, tol), 2);
+  const std::vector<double> qr = polytest::Sorted(std::vector<double>(r, r + 2));
+  EXPECT_EQ(qr[0], -1e200);
+  EXPECT_NEAR(qr[1], -1e-200, 1e-215);
+}
+
+// The Kameny polynomial with c = 10: the factors come out relaxed and wrong;
+// the simultaneous refinement recovers the three real roots, and the pair
+// 0.1732 +- 1.08e-4 i is not written.
+TEST(LinBairstowSolve, UnconfirmedFactorsAreRefinedTogether) {
+  std::srand(1);
+  double c = 10.0;
+  double p[10] = {c * c, 0, 0, 0, 0, c * c * c * c, 0, -6 * c * c, 0, 9};
+  double roots[9];
+  double tol = 1e-12;
+  ASSERT_EQ(P::LinBairstowSolve(p, 9, roots, tol), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_LT(roots[i], 0.0) << roots[i];
 }
 
 // Values 0 ... 32767 whatever RAND_MAX is, spread over the whole range.
