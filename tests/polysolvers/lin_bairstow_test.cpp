@@ -158,14 +158,18 @@ TEST(LinBairstowSolve, NonFiniteCoefficientsEnd) {
 TEST(LinBairstowSolve, FamiliesAgainstTheTable) {
   int checked = 0;
   for (const polytest::FamilyCase* fc : polytest::kFamilies) {
-    if (familycheck::TableInDoubt(*fc)) continue;
     SCOPED_TRACE(fc->label);
     std::srand(1);
     std::vector<double> c = fc->Coefficients();
     std::vector<double> roots(fc->degree + 1, 0.0);
     double tol = 1e-12;
     const int n = P::LinBairstowSolve(c.data(), fc->degree, roots.data(), tol);
-    if (fc->CountDecided()) {
+    // A quadratic factor x^2 - r x - s around a root beyond 1e154 overflows
+    // (s ~ r^2): there the documented failure -1 is the answer.
+    bool huge = false;
+    for (int k = 0; k < fc->realCount + fc->pairCount; ++k)
+      huge = huge || std::hypot(fc->roots[k].re, fc->roots[k].im) > 1e154;
+    if (fc->CountDecided() && !(huge && n == -1)) {
       ASSERT_EQ(n, familycheck::LeastRealCount(*fc));
     } else if (n < 0) {
       continue;

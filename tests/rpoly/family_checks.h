@@ -66,15 +66,6 @@ inline void ExpectRootsMatch(const polytest::FamilyCase& fc, const std::vector<d
   }
 }
 
-// (1e-100 x + 1)(x - 1)(x - 2)(x - 3) and the 1e-200 and 1e-300 cases: the
-// table lists the roots -1/eps, 1, 2, 2, but p(2.5) = -0.375 and p(3) = 81 eps
-// (mpmath's polyroots at 120 digits gives -1/eps, 1, 2, 3): its companion
-// eigenvalues went wrong for these entries of size 1/eps. Skipped until the
-// generator is mended.
-inline bool TableInDoubt(const polytest::FamilyCase& fc) {
-  return fc.coeffs[0] != 0.0 && std::fabs(fc.coeffs[0]) < 1e-90 && std::string(fc.family) == "tiny-lead";
-}
-
 // Sum of the least real counts over the clusters (the count when decided).
 inline int LeastRealCount(const polytest::FamilyCase& fc) {
   int c = 0;

@@ -21,7 +21,6 @@ TEST(RpolyFamilies, CountsAndErrorsAgainstTheTable) {
   int checked = 0;
   for (const polytest::FamilyCase* fc : polytest::kFamilies) {
     if (fc->degree > 10) continue;
-    if (familycheck::TableInDoubt(*fc)) continue;
     SCOPED_TRACE(fc->label);
     std::vector<double> c = fc->Coefficients();
     std::vector<double> roots(fc->degree + 1, 0.0);
