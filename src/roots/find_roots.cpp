@@ -352,9 +352,11 @@ void Finder::FloorPiece(const Sample& A, const Sample& B) {
     AddRoot(std::fabs(A.f) <= std::fabs(B.f) ? A : B);
     return;
   }
-  // Same sign: no root if f cannot reach zero within the width at the
-  // larger end slope (twice, for the curvature left out).
+  // Same sign: no root if the tangent lines from both ends keep that sign
+  // across the piece (curvature is negligible at this width), or if f
+  // cannot reach zero at twice the larger end slope.
   const double w = B.x - A.x;
+  if (sa * (A.f + A.df * w) > fTol_ && sa * (B.f - B.df * w) > fTol_) return;
   const double reach = 2 * std::max(std::fabs(A.df), std::fabs(B.df)) * w + fTol_;
   if (std::min(std::fabs(A.f), std::fabs(B.f)) > reach) return;
   AddSpan(A.x, B.x, EventKind::Unresolved);
@@ -446,25 +448,18 @@ void Finder::Half(const Sample& L, const Sample& R) {
   CFuncRoot* list = nullptr;
   host.Solve(va, vb, rc::kSolveDepth, &list);
 
-  // Roots: CFunc's point roots, and its intervals as flat stretches or, when
-  // f is not flat over them (the band of a multiple root), as a root at the
-  // end nearer zero.
+  // Roots: CFunc's point roots, and its zero intervals as one root at the
+  // end nearer zero. Inside a resolved half, a stretch in the band is the
+  // band of an isolated multiple root (f ~ c (x - r)^m stays within fTol for
+  // |x - r| up to (fTol / c)^(1/m)), which the caller wants as one point;
+  // zero stretches proper come from the splitting (whole pieces in the band).
   std::vector<Sample> roots;
   if (list) {
     CFuncRoot* n = list->m_next;
     list->m_next = nullptr;
     while (n) {
       const Sample lo = host.Unwrap(n->m_lower), hi = host.Unwrap(n->m_upper);
-      if (n->m_lower == n->m_upper) {
-        roots.push_back(lo);
-      } else if (hi.x > lo.x && Sign(lo) == 0 && Sign(hi) == 0) {
-        const double w = hi.x - lo.x;
-        bool flat = true;
-        for (const Sample* s : {&lo, &hi})
-          flat = flat && Within(s->df * w, fTol_) && Within(0.5 * s->ddf * w * w, fTol_);
-        if (flat) AddSpan(lo.x, hi.x, EventKind::Interval);
-        else roots.push_back(std::fabs(lo.f) <= std::fabs(hi.f) ? lo : hi);
-      }
+      roots.push_back(std::fabs(lo.f) <= std::fabs(hi.f) ? lo : hi);
       CFuncRoot* next = n->m_next;
       delete n;
       n = next;
