@@ -78,11 +78,12 @@ struct RootOptions {
   /// max(|a|, |b|)).
   double xTol = 0;
   /// Value tolerance: |f| <= fTol counts as zero (the zero band). 0: 1e-13
-  /// times the scale of f, the largest of |f(x)| and |f'(x)| * (b - a) / 64
-  /// over the nine grid samples (0 when all of them vanish: only exact zeros
-  /// then count). A function with a wide dynamic range (exp(x) sin x on
-  /// [0, 50]) should be given its own fTol: with the default, the band around
-  /// its small end is wide and can come back as an Interval.
+  /// times the scale of f: the median over the nine grid samples of
+  /// max(|f(x)|, |f'(x)| * (b - a) / 64), or their largest when the median
+  /// is 0 (0 when all vanish: only exact zeros then count). A function with
+  /// a wide dynamic range (exp(x) sin x on [0, 50]) should be given its own
+  /// fTol: with the default, the band around its small end is wide and can
+  /// come back as an Interval.
   double fTol = 0;
   /// Host evaluations allowed (> 0). A Dual or array evaluation counts as
   /// one, a black-box sample as three.

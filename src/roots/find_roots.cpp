@@ -121,7 +121,7 @@ class Finder {
   void Piece(const Sample& A, const Sample& B);
   void FloorPiece(const Sample& A, const Sample& B);
   void Leaf(const Sample& A, const Sample& M, const Sample& B, double tm);
-  void Half(const Sample& L, const Sample& R);
+  void Half(const Sample& L, const Sample& R, const std::vector<double>& probes);
   void Bracket(Sample lo, Sample hi);
   void Finish(RootResult& out);
 
@@ -279,12 +279,18 @@ RootResult Finder::Run() {
     if (!Eval(x, grid[i])) break;
     ++taken;
   }
-  fScale_ = 0;
+  // The scale of f: the median magnitude over the grid (robust to a pole or
+  // a steep end among the samples), their largest when the median is 0.
+  double mags[rc::kGridPoints];
+  int nm = 0;
   for (int i = 0; i < taken; ++i) {
     const double m = std::max(std::fabs(grid[i].f), std::fabs(grid[i].df) * wide * rc::kSlopeScaleFraction);
-    if (std::isfinite(m)) fScale_ = std::max(fScale_, m);
-    else if (std::isfinite(grid[i].f)) fScale_ = std::max(fScale_, std::fabs(grid[i].f));
+    if (std::isfinite(m)) mags[nm++] = m;
+    else if (std::isfinite(grid[i].f)) mags[nm++] = std::fabs(grid[i].f);
   }
+  for (int i = 1; i < nm; ++i)  // insertion sort of at most nine
+    for (int j = i; j > 0 && mags[j] < mags[j - 1]; --j) std::swap(mags[j], mags[j - 1]);
+  fScale_ = nm == 0 ? 0.0 : mags[nm / 2] > 0 ? mags[nm / 2] : mags[nm - 1];
   fTol_ = opt_.fTol > 0 ? opt_.fTol : rc::kRelFTol * fScale_;
 
   for (int i = 0; i < taken; ++i) AddSample(grid[i]);
@@ -357,6 +363,10 @@ void Finder::FloorPiece(const Sample& A, const Sample& B) {
   // cannot reach zero at twice the larger end slope.
   const double w = B.x - A.x;
   if (sa * (A.f + A.df * w) > fTol_ && sa * (B.f - B.df * w) > fTol_) return;
+  // Monotone as far as the data tell (both slopes and the secant of one
+  // sign): a steep flank, next to a pole say, holds no root between samples
+  // of one sign.
+  if ((A.df > 0 && B.df > 0 && B.f > A.f) || (A.df < 0 && B.df < 0 && B.f < A.f)) return;
   const double reach = 2 * std::max(std::fabs(A.df), std::fabs(B.df)) * w + fTol_;
   if (std::min(std::fabs(A.f), std::fabs(B.f)) > reach) return;
   AddSpan(A.x, B.x, EventKind::Unresolved);
@@ -419,8 +429,33 @@ void Finder::Leaf(const Sample& A, const Sample& M, const Sample& B, double tm) 
       }
       // The model's own minima inside the half, which a narrow dip (a close
       // pair of roots) can hide between the points above.
-      for (int c = 0; c < nCrit && !candidate; ++c)
+      for (int c = 0; c < nCrit; ++c)
         if (crit[c] > hp.t0 && crit[c] < hp.t1 && !(s * q.Value(crit[c]) > margin)) candidate = true;
+    }
+    // Where the model comes nearest zero, and its other extremes within the
+    // margin: probed when the solver finds nothing there (below).
+    std::vector<double> probes;
+    if (hp.sl * hp.sr >= 0) {
+      const int s = hp.sl != 0 ? hp.sl : hp.sr;
+      double bestT = -1, bestV = std::numeric_limits<double>::infinity();
+      auto consider = [&](double t) {
+        const double v = s * q.Value(t);
+        if (v < bestV) bestV = v, bestT = t;
+        if (!(v > margin)) probes.push_back(A.x + t * w);
+      };
+      for (int c = 0; c < nCrit; ++c)
+        if (crit[c] > hp.t0 && crit[c] < hp.t1) consider(crit[c]);
+      for (int j = 1; j <= rc::kModelPoints; ++j)
+        if (bestT < 0) consider(hp.t0 + (hp.t1 - hp.t0) * j / (rc::kModelPoints + 1));
+      if (bestT >= 0) probes.push_back(A.x + bestT * w);
+      std::sort(probes.begin(), probes.end());
+      probes.erase(std::unique(probes.begin(), probes.end()), probes.end());
+    } else {
+      // A sign change: extremes of the model within the margin may hide a
+      // pair of further roots beside the one the sign change promises.
+      for (int c = 0; c < nCrit; ++c)
+        if (crit[c] > hp.t0 && crit[c] < hp.t1 && !(std::fabs(q.Value(crit[c])) > margin))
+          probes.push_back(A.x + crit[c] * w);
     }
     if (!candidate) continue;
     if (hp.sl == 0 && hp.sr == 0) {
@@ -428,14 +463,14 @@ void Finder::Leaf(const Sample& A, const Sample& M, const Sample& B, double tm) 
       // sample; split it here instead.
       Piece(*hp.l, *hp.r);
     } else {
-      Half(*hp.l, *hp.r);
+      Half(*hp.l, *hp.r, probes);
     }
   }
 }
 
 // One half that may hold roots: CFunc::Solve on it, then its answer checked
 // against the signs of everything sampled in it.
-void Finder::Half(const Sample& L, const Sample& R) {
+void Finder::Half(const Sample& L, const Sample& R, const std::vector<double>& probes) {
   if (Stopped()) {
     AddSpan(L.x, R.x, EventKind::Unresolved);
     return;
@@ -505,6 +540,28 @@ void Finder::Half(const Sample& L, const Sample& R) {
     }
   }
   for (const Sample& r : roots) AddRoot(r);
+
+  // The model's near-zero extremes that lie between two samples of one sign
+  // with no root between them: the solver may have judged the stretch
+  // root-free from its end data alone. One sample there settles the sign.
+  auto byX = [](const Sample& p, const Sample& q) { return p.x < q.x; };
+  for (double xp : probes) {
+    const auto hi = std::upper_bound(samples.begin(), samples.end(), Sample{xp, 0, 0, 0}, byX);
+    if (hi == samples.begin() || hi == samples.end()) continue;
+    const Sample& s0 = *(hi - 1);
+    const Sample& s1 = *hi;
+    if (s0.x == xp || !Finite(s0) || !Finite(s1) || Sign(s0) == 0 || Sign(s0) != Sign(s1)) continue;
+    bool found = false;
+    for (const Sample& r : roots) found = found || (r.x >= s0.x && r.x <= s1.x);
+    if (found) continue;
+    Sample g;
+    if (!Eval(xp, g)) {
+      AddSpan(L.x, R.x, EventKind::Unresolved);
+      return;
+    }
+    AddSample(g);
+    samples.insert(hi, g);
+  }
 
   // A sign change between neighbouring samples with no root between them is
   // a root the solver missed: bracket it here.
@@ -589,9 +646,11 @@ void Finder::Finish(RootResult& out) {
     const Root r{lo, hi, k};
     if (!roots.empty()) {
       Root& last = roots.back();
-      if (lo <= last.upper + xTol_) {
-        if (k == RootKind::Unresolved && last.kind == RootKind::Unresolved) {
-          last.upper = std::max(last.upper, hi);
+      if (lo <= last.upper + Floor(last.upper, lo)) {
+        // An undecided piece absorbs whatever touches it: a root on its
+        // edge is reported inside it, so that the list stays disjoint.
+        if (k == RootKind::Unresolved || last.kind == RootKind::Unresolved) {
+          last = Root{std::min(last.lower, lo), std::max(last.upper, hi), RootKind::Unresolved};
           return;
         }
         const bool li = last.kind == RootKind::Interval, ri = k == RootKind::Interval;
@@ -641,7 +700,8 @@ void Finder::Finish(RootResult& out) {
         if (!cross) continue;  // no sign change around it: not a root
         const double fb = std::fabs(best->f);
         const bool shrinks = fb < std::fabs(left->f) && fb < std::fabs(right->f) && fb < fScale_;
-        push(best->lo, best->lo, shrinks ? RootKind::Crossing : RootKind::Unresolved);
+        if (shrinks) push(best->lo, best->lo, RootKind::Crossing);
+        else push(left->lo, right->lo, RootKind::Unresolved);  // the sign change, not a root
         continue;
       }
       RootKind kind;

@@ -148,6 +148,21 @@ TEST(FindRoots, ProductsOfKnownFactors) {
       {"touching root at an end", [](orv::Dual x) { return (x - 2) * (x - 2) * (x + 1); }, 0.0, 2.0,
        {{2.0, RootKind::Touching}}},
       {"no root: x^2 + 1", [](orv::Dual x) { return x * x + 1; }, -3.0, 3.0, {}},
+      // Pairs of roots inside a half whose end data hide them from the
+      // solver: found by sampling where the model comes nearest zero.
+      {"pair hidden from the end data",
+       [](orv::Dual x) { return (x + 7.003) * (x + 0.888) * (x + 0.513) * (x + 0.434) * (x - 4.619) * (x - 6.582); },
+       -4.0, 7.0,
+       {{-0.888, RootKind::Crossing}, {-0.513, RootKind::Crossing}, {-0.434, RootKind::Crossing},
+        {4.619, RootKind::Crossing}, {6.582, RootKind::Crossing}}},
+      {"pair beside a root, degree 10",
+       [](orv::Dual x) {
+         orv::Dual p = 1.0;
+         for (double r : {2.52, 2.263, 3.918, -5.631, 7.328, 2.859, 3.707, -1.178, -2.9, 2.381}) p = p * (x - r);
+         return p;
+       },
+       -7.0, 8.0,
+       Crossings({-5.631, -2.9, -1.178, 2.263, 2.381, 2.52, 2.859, 3.707, 3.918, 7.328})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -217,6 +232,26 @@ TEST(FindRoots, ScaleOfXAndOfFDoesNotMatter) {
   // Far from the origin: the abscissa tolerance follows the ends.
   ExpectPoints(FindRoots([](auto x) { return (x - 1e8) * (x - 1e8 - 0.5); }, 1e8 - 1, 1e8 + 1),
                Crossings({1e8, 1e8 + 0.5}), 1e-6);
+}
+
+// A pole at an end must not set the scale of f (and so the zero band):
+// with the largest magnitude of the grid as the scale, 1/x - 1 near 1 would
+// lie in a band of width 1e9.
+TEST(FindRoots, PoleAtAnEndDoesNotWidenTheBand) {
+  ExpectPoints(FindRoots([](auto x) { return 1 / x - 1; }, 1e-12, 3.0), {{1.0, RootKind::Crossing}}, 1e-12);
+  ExpectPoints(FindRoots([](auto x) { using std::exp; return exp(-1 / (x * x * x)) - 0.5; }, 0.05, 3.0),
+               {{std::cbrt(1 / std::log(2.0)), RootKind::Crossing}}, 1e-12);
+}
+
+// An undecided piece absorbs a root on its edge: the list stays disjoint
+// even when the budget cuts the search next to a pole.
+TEST(FindRoots, UnresolvedPiecesStayDisjoint) {
+  RootOptions o;
+  o.maxEvaluations = 56;
+  const RootResult r = FindRoots([](auto x) { return 1 / (x - 1e-300) - 3.39246e-06; }, -1e-300, 93.0, o);
+  SCOPED_TRACE(Describe(r));
+  EXPECT_EQ(r.status, RootStatus::BudgetExhausted);
+  ExpectOrderedAndDisjoint(r);
 }
 
 TEST(FindRoots, ZeroStretchIsOneInterval) {
