@@ -8,9 +8,12 @@
 //    have to know the root spacing to pick it); it cannot see touching roots;
 //  - chebyshev: a small Chebyshev-interpolation root finder written here:
 //    values at the n + 1 Chebyshev points of the second kind, n doubled from
-//    16 (reusing the points) until the coefficients fall below 1e-15 of the
-//    largest (or n reaches 512), roots as the real eigenvalues in [-1, 1] of the colleague
-//    matrix (Eigen), mapped to [a, b].
+//    16 (reusing the points) until the last half of the coefficients falls
+//    below 1e-13 of the largest and the interpolant matches f at two points
+//    off the grid (a check against aliasing, as Chebfun makes), or n reaches
+//    512; roots as the real eigenvalues in [-1, 1] of the colleague matrix
+//    (Eigen, after balancing), mapped to [a, b]. One interpolant, no
+//    splitting: steep fronts, kinks and sin(1/x) stay unconverged at 512.
 // Every variant reports the host evaluations per call (a Dual or array
 // evaluation counts one, as does one call of a plain f) and the accuracy
 // against the known roots (max err, missed, spurious, count err).
@@ -45,6 +48,10 @@ constexpr double kMatch = 1e-4;  // a found root within this of a known one is t
 // the colleague eigenproblem costs m^3); cases that need more (steep fronts,
 // kinks, close pairs) are then solved from an unconverged interpolant.
 constexpr int kMaxChebyshevDegree = 512;
+// Coefficients below this fraction of the largest are rounding noise (the
+// values carry ~1e-16 relative errors, summed over up to 257 points): the
+// convergence test and the chop of the series.
+constexpr double kChebyshevChop = 1e-13;
 
 struct Case {
   std::string name;
@@ -282,12 +289,26 @@ long SolveChebyshev(const Case& c, std::vector<double>& roots) {
     }
     double big = 0;
     for (double q : coef) big = std::max(big, std::fabs(q));
-    // Converged when the last quarter of the coefficients is negligible.
+    // Converged when the last half of the coefficients is negligible.
     double tail = 0;
-    for (int k = 3 * n / 4; k <= n; ++k) tail = std::max(tail, std::fabs(coef[k]));
-    if (tail <= 1e-15 * big || n >= kMaxChebyshevDegree || big == 0) {
+    for (int k = n / 2; k <= n; ++k) tail = std::max(tail, std::fabs(coef[k]));
+    bool converged = tail <= kChebyshevChop * big || big == 0;
+    if (converged && n < kMaxChebyshevDegree) {
+      // Sample test: a coarse grid can alias a higher degree onto a low one.
+      for (double t : {0.3183098861837907, -0.7071067811865476}) {
+        double b1 = 0, b2 = 0;  // Clenshaw
+        for (int k = n; k >= 1; --k) {
+          const double b0 = coef[k] + 2 * t * b1 - b2;
+          b2 = b1;
+          b1 = b0;
+        }
+        const double p = coef[0] + t * b1 - b2;
+        if (!(std::fabs(p - f(t)) <= 1e-12 * std::max(big, 1e-300))) converged = false;
+      }
+    }
+    if (converged || n >= kMaxChebyshevDegree) {
       m = n;
-      while (m > 0 && std::fabs(coef[m]) <= 1e-15 * big) --m;
+      while (m > 0 && std::fabs(coef[m]) <= kChebyshevChop * big) --m;
       break;
     }
     std::vector<double> w(2 * n + 1);
@@ -305,6 +326,27 @@ long SolveChebyshev(const Case& c, std::vector<double>& roots) {
     for (int i = 1; i + 1 < m; ++i) C(i, i - 1) = C(i, i + 1) = 0.5;
     C(m - 1, m - 2) = 0.5;
     for (int j = 0; j < m; ++j) C(m - 1, j) -= coef[j] / (2 * coef[m]);
+    // Balancing (as LAPACK's and MATLAB's eig do by default): the
+    // colleague matrix's last row can be far larger than the rest.
+    for (bool done = false; !done;) {
+      done = true;
+      for (int i = 0; i < m; ++i) {
+        double c = 0, r = 0;
+        for (int j = 0; j < m; ++j)
+          if (j != i) c += std::fabs(C(j, i)), r += std::fabs(C(i, j));
+        if (c == 0 || r == 0) continue;
+        double f = 1, g = r / 2;
+        const double total = c + r;
+        while (c < g) f *= 2, c *= 4;
+        g = r * 2;
+        while (c > g) f /= 2, c /= 4;
+        if ((c + r) / f < 0.95 * total) {
+          done = false;
+          C.row(i) /= f;
+          C.col(i) *= f;
+        }
+      }
+    }
     Eigen::EigenSolver<Eigen::MatrixXd> es(C, false);
     for (int i = 0; i < m; ++i) {
       const std::complex<double> z = es.eigenvalues()[i];
@@ -324,13 +366,15 @@ void Roots_chebyshev(benchmark::State& state, const Case* c) {
 // ------------------------------------------------------------ overhead
 
 // sin(x) plus a dependent chain that adds nothing: about 50 ns per Dual call.
+// The chain starts from a volatile 1, so the compiler cannot fold it; it
+// stays 1 to the last bit.
+volatile double gOne = 1.0;
 template <class T>
 T Slow(T x) {
   using std::sin;
   T y = sin(x);
-  double z = 1.0;
-  for (int i = 0; i < 24; ++i) z = z * 0.999999 + 1e-6;
-  benchmark::DoNotOptimize(z);
+  double z = gOne;
+  for (int i = 0; i < 24; ++i) z = z * 0.5 + 0.5;
   return y * z;
 }
 

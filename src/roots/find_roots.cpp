@@ -52,10 +52,24 @@ class Finder;
 // t = (x - L) / (R - L) and with f divided by the scale of f: the solver's
 // fixed absolute zero (1e-12 on values and slopes) then means the same for
 // every problem. Every sample it takes is recorded.
+//
+// One host serves every half of a search, so that its pool of samples is
+// filled once: Reset gives it the tolerances of the next half through CFunc's
+// assignment (which copies tolerances and keeps the pool).
 class Adapter : public CFunc {
  public:
-  Adapter(Finder& finder, const Sample& l, const Sample& r, double xTolT, double fTolT, double fs)
-      : CFunc(xTolT, fTolT, 1.0), finder_(finder), l_(l), r_(r), h_(r.x - l.x), fs_(fs) {}
+  explicit Adapter(Finder& finder) : CFunc(0.0, 0.0, 1.0), finder_(finder) {}
+
+  void Reset(const Sample& l, const Sample& r, double xTolT, double fTolT, double fs) {
+    CFunc::operator=(CFunc(xTolT, fTolT, 1.0));
+    l_ = l;
+    r_ = r;
+    h_ = r.x - l.x;
+    fs_ = fs;
+    calls_ = 0;
+    trace.clear();
+    capped = failed = false;
+  }
 
   CFuncValue* CalcValue(double t, CFuncValue*, CFuncValue*) override;
   CFuncValue* Wrap(const Sample& s, double t) {
@@ -81,8 +95,8 @@ class Adapter : public CFunc {
 
  private:
   Finder& finder_;
-  Sample l_, r_;
-  double h_, fs_;
+  Sample l_{}, r_{};
+  double h_ = 1, fs_ = 1;
   long calls_ = 0;
 };
 
@@ -92,6 +106,7 @@ class Finder {
 
   RootResult Run();
   bool Eval(double x, Sample& s);
+  void SetHost(Adapter* host) { host_ = host; }
 
  private:
   int Sign(const Sample& s) const {
@@ -120,6 +135,11 @@ class Finder {
 
   void Piece(const Sample& A, const Sample& B);
   void FloorPiece(const Sample& A, const Sample& B);
+  void SmallPiece(const Sample& A, const Sample& M, const Sample& B);
+  // Monotone as far as the data tell: both slopes and the secant of one sign.
+  static bool Monotone(const Sample& A, const Sample& B) {
+    return (A.df > 0 && B.df > 0 && B.f > A.f) || (A.df < 0 && B.df < 0 && B.f < A.f);
+  }
   void Leaf(const Sample& A, const Sample& M, const Sample& B, double tm);
   void Half(const Sample& L, const Sample& R, const std::vector<double>& probes);
   void Bracket(Sample lo, Sample hi);
@@ -129,9 +149,12 @@ class Finder {
   double a_, b_;
   RootOptions opt_;
   double xTol_ = 0, fTol_ = 0, fScale_ = 0;
+  double span_ = 0;  // b - a (the largest double if that overflows)
   long evals_ = 0;
   bool aborted_ = false, exhausted_ = false;
   std::vector<Event> events_;
+  std::vector<Sample> roots_, samples_;  // scratch of Half
+  Adapter* host_ = nullptr;              // the CFunc host of every half
 };
 
 CFuncValue* Adapter::CalcValue(double t, CFuncValue*, CFuncValue*) {
@@ -239,14 +262,19 @@ struct Quintic {
       if (flo == 0 && lo > 0 && (n == 0 || out[n - 1] < lo)) out[n++] = lo;
       if ((flo < 0 && fhi > 0) || (flo > 0 && fhi < 0)) {
         double l = lo, h = hi, x = 0.5 * (lo + hi);
-        for (int it = 0; it < 100; ++it) {
+        for (int it = 0; it < 60; ++it) {
           const double fx = Horner(a, deg, x);
           if (fx == 0) break;
           if ((fx < 0) == (flo < 0)) l = x;
           else h = x;
           const double nx = x - fx / Horner(da, deg - 1, x);
           const double next = (nx > l && nx < h) ? nx : 0.5 * (l + h);
-          if (next == x || !(h - l > 4e-16)) break;
+          // Converged: the Newton step is below what the model's
+          // decisions need (a critical point's value is flat there).
+          if (std::fabs(next - x) <= 1e-13 || !(h - l > 4e-16)) {
+            x = next;
+            break;
+          }
           x = next;
         }
         out[n++] = x;
@@ -267,6 +295,7 @@ RootResult Finder::Run() {
 
   const double w = b_ - a_;
   const double wide = std::isfinite(w) ? w : std::numeric_limits<double>::max();
+  span_ = wide;
   xTol_ = opt_.xTol > 0 ? opt_.xTol
                         : std::max(rc::kRelXTol * wide, rc::kXTolUlps * std::numeric_limits<double>::epsilon() *
                                                             std::max(std::fabs(a_), std::fabs(b_)));
@@ -341,9 +370,34 @@ void Finder::Piece(const Sample& A, const Sample& B) {
       Leaf(A, M, B, tm);
       return;
     }
+    if (w <= rc::kSmallPiece * span_) {
+      SmallPiece(A, M, B);
+      return;
+    }
   }
   Piece(A, M);
   Piece(M, B);
+}
+
+// A narrow piece whose model still fails (a kink, or derivatives that are
+// only estimates): its halves are decided from values where values suffice,
+// so that a stretch of bad derivative data costs a number of samples linear
+// in its width rather than a split down to the floor everywhere in it.
+void Finder::SmallPiece(const Sample& A, const Sample& M, const Sample& B) {
+  for (const auto& half : {std::make_pair(&A, &M), std::make_pair(&M, &B)}) {
+    const Sample& L = *half.first;
+    const Sample& R = *half.second;
+    const int sl = Sign(L), sr = Sign(R);
+    if (sl * sr < 0) {
+      Bracket(L, R);
+    } else if (sl == 0 && sr == 0) {
+      AddSpan(L.x, R.x, EventKind::Interval);  // in the band as far as the samples tell
+    } else if (sl != 0 && sl == sr && Monotone(L, R)) {
+      // root-free
+    } else {
+      Piece(L, R);  // an end of a zero stretch, or a same-sign dip: keep looking
+    }
+  }
 }
 
 // A piece at the width floor: decided from its end data, or Unresolved.
@@ -363,10 +417,9 @@ void Finder::FloorPiece(const Sample& A, const Sample& B) {
   // cannot reach zero at twice the larger end slope.
   const double w = B.x - A.x;
   if (sa * (A.f + A.df * w) > fTol_ && sa * (B.f - B.df * w) > fTol_) return;
-  // Monotone as far as the data tell (both slopes and the secant of one
-  // sign): a steep flank, next to a pole say, holds no root between samples
-  // of one sign.
-  if ((A.df > 0 && B.df > 0 && B.f > A.f) || (A.df < 0 && B.df < 0 && B.f < A.f)) return;
+  // A steep flank, next to a pole say, holds no root between samples of one
+  // sign.
+  if (Monotone(A, B)) return;
   const double reach = 2 * std::max(std::fabs(A.df), std::fabs(B.df)) * w + fTol_;
   if (std::min(std::fabs(A.f), std::fabs(B.f)) > reach) return;
   AddSpan(A.x, B.x, EventKind::Unresolved);
@@ -477,7 +530,8 @@ void Finder::Half(const Sample& L, const Sample& R, const std::vector<double>& p
   }
   const double h = R.x - L.x;
   const double fs = fScale_ > 0 ? fScale_ : 1.0;
-  Adapter host(*this, L, R, xTol_ / h, fTol_ / fs, fs);
+  Adapter& host = *host_;
+  host.Reset(L, R, xTol_ / h, fTol_ / fs, fs);
   CFuncValue* va = host.Wrap(L, 0.0);
   CFuncValue* vb = host.Wrap(R, 1.0);
   CFuncRoot* list = nullptr;
@@ -488,7 +542,8 @@ void Finder::Half(const Sample& L, const Sample& R, const std::vector<double>& p
   // band of an isolated multiple root (f ~ c (x - r)^m stays within fTol for
   // |x - r| up to (fTol / c)^(1/m)), which the caller wants as one point;
   // zero stretches proper come from the splitting (whole pieces in the band).
-  std::vector<Sample> roots;
+  std::vector<Sample>& roots = roots_;
+  roots.clear();
   if (list) {
     CFuncRoot* n = list->m_next;
     list->m_next = nullptr;
@@ -510,7 +565,8 @@ void Finder::Half(const Sample& L, const Sample& R, const std::vector<double>& p
   if (host.capped) roots.clear();  // a stalled call: bracket its sign changes instead
 
   // Everything known in [L, R], in order.
-  std::vector<Sample> samples = host.trace;
+  std::vector<Sample>& samples = samples_;
+  samples.assign(host.trace.begin(), host.trace.end());
   samples.push_back(L);
   samples.push_back(R);
   for (const Sample& s : samples) AddSample(s);
@@ -738,6 +794,8 @@ void Finder::Finish(RootResult& out) {
 
 RootResult FindRootsWith(Evaluator& f, double a, double b, const RootOptions& options) {
   Finder finder(f, a, b, options);
+  Adapter host(finder);
+  finder.SetHost(&host);
   return finder.Run();
 }
 

@@ -44,6 +44,14 @@ constexpr double kModelTol = 1e-2;
 // which a resolved piece's model must stay clear of zero to be root-free.
 constexpr double kMarginFactor = 4.0;
 
+// Pieces narrower than this fraction of b - a whose model fails are decided
+// from their values where the values suffice (a sign change is bracketed, a
+// piece in the band is a zero stretch, a monotone one of one sign is
+// root-free): derivative estimates of a black box are wrong within their
+// step of a kink, and splitting every piece there down to the floor would
+// cost a number of samples exponential in the depth.
+constexpr double kSmallPiece = 0x1p-20;
+
 // Model points examined per half of a resolved piece for the margin test.
 constexpr int kModelPoints = 8;
 

@@ -1,6 +1,7 @@
 // FindRoots against roots known by construction or from mpmath
 // (tests/data/roots_table.py): every root, each once, of the right kind;
 // every status; the three forms of the callable.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -216,6 +217,17 @@ TEST(FindRoots, BlackBoxFindsTheSameRoots) {
                 {kPi, RootKind::Crossing}},
                1e-4);
   ExpectPoints(FindRootsBlackBox(Chebyshev(20), -1.0, 1.0), Crossings(ChebyshevRoots(20)), 1e-12);
+  // Differences across a kink are wrong within their step: the pieces there
+  // are decided from values, not split down to the floor everywhere.
+  const RootResult z = FindRootsBlackBox([](double x) { return std::max(x - 1, 0.0) + std::min(x + 1, 0.0); },
+                                         -3.0, 3.0);
+  SCOPED_TRACE(Describe(z));
+  EXPECT_EQ(z.status, RootStatus::Ok);
+  EXPECT_LT(z.evaluations, 10000);
+  ASSERT_EQ(z.roots.size(), 1u);
+  EXPECT_EQ(z.roots[0].kind, RootKind::Interval);
+  EXPECT_NEAR(z.roots[0].lower, -1.0, 1e-9);
+  EXPECT_NEAR(z.roots[0].upper, 1.0, 1e-9);
 }
 
 TEST(FindRoots, ScaleOfXAndOfFDoesNotMatter) {
