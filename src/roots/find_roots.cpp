@@ -451,8 +451,19 @@ void Finder::Leaf(const Sample& A, const Sample& M, const Sample& B, double tm) 
     int sl, sr;
     double t0, t1;
   };
+  // The model's critical points, needed only where it may come near zero:
+  // |p(t)| >= min |p| over the ends and the split point minus the largest
+  // slope (sum of k |c_k|) times the longest distance to them, a bound that
+  // settles most root-free pieces without them.
   double crit[4];
-  const int nCrit = q.Critical(crit);
+  int nCrit = 0;
+  double slopeBound = 0;
+  for (int k = 1; k <= 5; ++k) slopeBound += k * std::fabs(q.c[k]);
+  const double lowest = std::min({sa * A.f, sa * q.Value(tm), sa * B.f});
+  const bool clear = sa != 0 && sa == sm && sm == sb &&
+                     lowest - 0.5 * std::max(tm, 1 - tm) * slopeBound > margin;
+  if (clear) return;
+  nCrit = q.Critical(crit);
   const HalfPiece halves[2] = {{&A, &M, sa, sm, 0.0, tm}, {&M, &B, sm, sb, tm, 1.0}};
   for (const HalfPiece& hp : halves) {
     bool candidate = false;
