@@ -77,10 +77,10 @@ struct RootOptions {
   /// below which a piece is not split. 0: max(1e-12 * (b - a), 4 ulp of
   /// max(|a|, |b|)).
   double xTol = 0;
-  /// Value tolerance: |f| <= fTol counts as zero (the zero band). 0: 1e-13
-  /// times the scale of f: the median over the nine grid samples of
-  /// max(|f(x)|, |f'(x)| * (b - a) / 64), or their largest when the median
-  /// is 0 (0 when all vanish: only exact zeros then count). A function with
+  /// Value tolerance: |f| <= fTol counts as zero (the zero band). 0: 1e-12
+  /// times the scale of f: the median of |f| over the nine grid samples;
+  /// when that is 0, the median of |f'| (b - a) / 64; then the largest |f|
+  /// (0 when all vanish: only exact zeros then count). A function with
   /// a wide dynamic range (exp(x) sin x on [0, 50]) should be given its own
   /// fTol: with the default, the band around its small end is wide and can
   /// come back as an Interval.

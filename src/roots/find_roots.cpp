@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "orv/func.h"
 #include "orv/roots.h"
@@ -133,7 +134,10 @@ class Finder {
   void AddRoot(const Sample& s) { events_.push_back(Event{s.x, s.x, EventKind::Root, 0, s.f, s.df}); }
   void AddSpan(double lo, double hi, EventKind k) { events_.push_back(Event{lo, hi, k, 0, 0, 0}); }
 
-  void Piece(const Sample& A, const Sample& B);
+  // Pieces wait on a stack rather than in recursion: the split of a wide
+  // interval down to a tight tolerance can be a thousand levels deep.
+  void Piece(const Sample& A, const Sample& B) { work_.push_back({A, B}); }
+  void Split(const Sample& A, const Sample& B);
   void FloorPiece(const Sample& A, const Sample& B);
   void SmallPiece(const Sample& A, const Sample& M, const Sample& B);
   // Monotone as far as the data tell: both slopes and the secant of one sign.
@@ -154,6 +158,7 @@ class Finder {
   bool aborted_ = false, exhausted_ = false;
   std::vector<Event> events_;
   std::vector<Sample> roots_, samples_;  // scratch of Half
+  std::vector<std::pair<Sample, Sample>> work_;  // pieces still to split
   Adapter* host_ = nullptr;              // the CFunc host of every half
 };
 
@@ -308,24 +313,35 @@ RootResult Finder::Run() {
     if (!Eval(x, grid[i])) break;
     ++taken;
   }
-  // The scale of f: the median magnitude over the grid (robust to a pole or
-  // a steep end among the samples), their largest when the median is 0.
-  double mags[rc::kGridPoints];
-  int nm = 0;
+  // The scale of f: the median |f| over the grid (robust to a pole or a
+  // steep end among the samples); when that is 0 (f vanishes at most grid
+  // points), the median of |f'| (b - a) / 64, and then the largest |f|.
+  auto median = [](double* m, int n) {
+    for (int i = 1; i < n; ++i)  // insertion sort of at most nine
+      for (int j = i; j > 0 && m[j] < m[j - 1]; --j) std::swap(m[j], m[j - 1]);
+    return n == 0 ? 0.0 : m[n / 2];
+  };
+  double vals[rc::kGridPoints], slopes[rc::kGridPoints];
+  int nv = 0, ns = 0;
   for (int i = 0; i < taken; ++i) {
-    const double m = std::max(std::fabs(grid[i].f), std::fabs(grid[i].df) * wide * rc::kSlopeScaleFraction);
-    if (std::isfinite(m)) mags[nm++] = m;
-    else if (std::isfinite(grid[i].f)) mags[nm++] = std::fabs(grid[i].f);
+    if (std::isfinite(grid[i].f)) vals[nv++] = std::fabs(grid[i].f);
+    const double sl = std::fabs(grid[i].df) * wide * rc::kSlopeScaleFraction;
+    if (std::isfinite(sl)) slopes[ns++] = sl;
   }
-  for (int i = 1; i < nm; ++i)  // insertion sort of at most nine
-    for (int j = i; j > 0 && mags[j] < mags[j - 1]; --j) std::swap(mags[j], mags[j - 1]);
-  fScale_ = nm == 0 ? 0.0 : mags[nm / 2] > 0 ? mags[nm / 2] : mags[nm - 1];
+  fScale_ = median(vals, nv);
+  if (fScale_ == 0) fScale_ = median(slopes, ns);
+  if (fScale_ == 0 && nv > 0) fScale_ = vals[nv - 1];
   fTol_ = opt_.fTol > 0 ? opt_.fTol : rc::kRelFTol * fScale_;
 
   for (int i = 0; i < taken; ++i) AddSample(grid[i]);
   for (int i = 0; i + 1 < rc::kGridPoints; ++i) {
     if (i + 1 < taken) {
       Piece(grid[i], grid[i + 1]);
+      while (!work_.empty()) {
+        const std::pair<Sample, Sample> p = work_.back();
+        work_.pop_back();
+        Split(p.first, p.second);
+      }
     } else {
       AddSpan(taken > 0 ? grid[taken - 1].x : a_, b_, EventKind::Unresolved);
       break;
@@ -337,7 +353,7 @@ RootResult Finder::Run() {
   return out;
 }
 
-void Finder::Piece(const Sample& A, const Sample& B) {
+void Finder::Split(const Sample& A, const Sample& B) {
   if (Stopped()) {
     AddSpan(A.x, B.x, EventKind::Unresolved);
     return;
@@ -375,8 +391,8 @@ void Finder::Piece(const Sample& A, const Sample& B) {
       return;
     }
   }
-  Piece(A, M);
   Piece(M, B);
+  Piece(A, M);
 }
 
 // A narrow piece whose model still fails (a kink, or derivatives that are
@@ -763,10 +779,14 @@ void Finder::Finish(RootResult& out) {
       const bool cross = left && right && left->sign != right->sign;
       if (!inBand) {
         // A bracket narrowed to xTol with |f| still above the band: a
-        // crossing only if |f| shrank towards it (not a pole or a jump).
+        // crossing only if |f| there is small beside the scale of f and
+        // below its larger neighbour (a pole has |f| growing into it, a jump
+        // keeps the size of its step). Noise near a root can make one
+        // neighbour the smaller, so only the larger is asked to exceed it.
         if (!cross) continue;  // no sign change around it: not a root
         const double fb = std::fabs(best->f);
-        const bool shrinks = fb < std::fabs(left->f) && fb < std::fabs(right->f) && fb < fScale_;
+        const bool shrinks = fb < std::max(std::fabs(left->f), std::fabs(right->f)) &&
+                             fb <= rc::kPoleFraction * fScale_;
         if (shrinks) push(best->lo, best->lo, RootKind::Crossing);
         else push(left->lo, right->lo, RootKind::Unresolved);  // the sign change, not a root
         continue;

@@ -14,11 +14,12 @@ constexpr double kRelXTol = 1e-12;
 // tolerance below what the doubles around the interval can resolve.
 constexpr double kXTolUlps = 4.0;
 
-// Default value tolerance relative to the scale of f: a few hundred times
-// the rounding of one evaluation, so that rounding noise near a root does not
-// count as a sign change, small enough that a double root's band stays
-// narrow (about 3e-7 wide for a unit curvature).
-constexpr double kRelFTol = 1e-13;
+// Default value tolerance relative to the scale of f: some thousands of
+// times the rounding of one evaluation, so that the noise of a library
+// special function near its zeros (cyl_bessel_j at x ~ 90) stays inside the
+// band and the refinement can meet it; small enough that a double root's
+// band stays narrow (|x - r| up to 1.4e-6 for a unit curvature and scale).
+constexpr double kRelFTol = 1e-12;
 
 // Fractions of [a, b] of the first grid: irregular, so that the grid does not
 // fall on the zeros of a periodic function whose period divides b - a.
@@ -54,6 +55,11 @@ constexpr double kSmallPiece = 0x1p-20;
 
 // Model points examined per half of a resolved piece for the margin test.
 constexpr int kModelPoints = 8;
+
+// A sign change whose bracket, narrowed to xTol, still has |f| above this
+// fraction of the scale of f is a pole or a jump, not a root (cbrt x at
+// xTol = 1e-12 has |f| = 1e-4 and is a root; a unit jump is not).
+constexpr double kPoleFraction = 1e-3;
 
 // Recursion budget handed to CFunc::Solve for one half of a resolved piece.
 constexpr int kSolveDepth = 16;

@@ -266,6 +266,22 @@ TEST(FindRoots, UnresolvedPiecesStayDisjoint) {
   ExpectOrderedAndDisjoint(r);
 }
 
+// From 1e300 wide down to a 1e-6 tolerance at a NaN boundary: a thousand
+// levels of splitting, which must not live on the call stack.
+TEST(FindRoots, DeepSplitsOfAHugeInterval) {
+  RootOptions o;
+  o.xTol = 1e-6;
+  const RootResult r = FindRoots([](auto x) { using std::sqrt; return sqrt(x + 3.5) - 2; }, -1e300, 10.0, o);
+  SCOPED_TRACE(Describe(r));
+  EXPECT_EQ(r.status, RootStatus::Ok);
+  ExpectOrderedAndDisjoint(r);
+  ASSERT_EQ(r.roots.size(), 2u);
+  EXPECT_EQ(r.roots[0].kind, RootKind::Unresolved);  // NaN below -3.5
+  EXPECT_NEAR(r.roots[0].upper, -3.5, 1e-5);
+  EXPECT_EQ(r.roots[1].kind, RootKind::Crossing);
+  EXPECT_NEAR(r.roots[1].lower, 0.5, 1e-6);
+}
+
 TEST(FindRoots, ZeroStretchIsOneInterval) {
   // 0 on [-1, 1], linear outside.
   const RootResult r = FindRoots(
