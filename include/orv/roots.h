@@ -23,13 +23,19 @@
 /// an interior sample (within 1/100 of the piece's magnitude): such a piece
 /// holds no turn of f the samples missed, as far as a smooth f can tell.
 /// Pieces whose samples and model stay clear of zero are root-free; the
-/// others go to the library's solver (`orv::CFunc::Solve`, orv/func.h) in a
-/// normalised coordinate, and every answer it gives is checked against the
-/// signs of the samples (a root it misses between two samples of opposite
-/// sign is refined here, a spurious one is dropped, each root is classified
-/// by the signs on its two sides). Roots on shared ends are joined, as are
-/// touching intervals. Pieces that stay undecided (no smooth model down to
-/// the width floor, non-finite values, the budget spent) are reported.
+/// halves of the others go to the library's solver (`orv::CFunc::Solve`,
+/// orv/func.h) in a normalised coordinate, and every answer it gives is
+/// checked against the signs of the samples: one more sample goes where the
+/// model comes nearest zero if the solver found nothing there, a root it
+/// misses between two samples of opposite sign is refined here, a spurious
+/// one is dropped, and each root is classified by the signs on its two
+/// sides. A zero interval the solver reports inside such a half is the band
+/// of one multiple root and comes back as one point; zero stretches proper
+/// come from pieces wholly in the band. Roots on shared ends are joined, as
+/// are touching intervals. Pieces narrower than 2^-20 (b - a) whose model
+/// still fails are decided from their values where these suffice. Pieces
+/// that stay undecided (no smooth model down to the width floor, non-finite
+/// values, the budget spent) are reported as Unresolved.
 ///
 /// Thread-safety: FindRoots keeps no state between calls; concurrent calls
 /// are safe as long as the callables are. The callable is called from the
@@ -209,25 +215,33 @@ class BlackBoxEvaluator final : public Evaluator {
 /// rethrown; roots found before, the rest as Unresolved; the callable is not
 /// called again).
 ///
-/// Costs: typically 8 to 15 evaluations per root plus about two per piece
-/// the split needs (sin over 20 periods: under 400; Chebyshev T_n on
-/// [-1, 1]: under 40 n), and a few hundred nanoseconds of bookkeeping per
-/// piece.
+/// Costs: evaluations grow with the number of roots and turns of f, about
+/// 6 to 8 per root where roots dominate (sin over 20 periods: 262; T_50 on
+/// [-1, 1]: 364; Bessel J0 on [0.5, 100], 32 roots: 260), and stay small
+/// where f is simple (x^2 + 1: 17). Beyond the evaluations, about 250 ns of
+/// work per evaluation, some 40 % of it in CFunc::Solve's own model solves:
+/// on a function costing 50 ns the evaluations are about 1/6 of the time.
+/// Memory: a few dozen bytes per sample taken, freed on return.
 ///
 /// Promises: point roots within about xTol of a point where f crosses or
 /// touches the zero band; a Crossing has samples of opposite sign on its two
 /// sides; a Touching root has |f| <= fTol and samples of one sign around it;
-/// an Interval has |f| <= fTol at every sample taken in it and a model that
-/// stays in the band; every piece not proved root-free is reported, as a
-/// root or as Unresolved. A sign change through a pole or a jump (1/x or
-/// sign(x) at 0), where |f| does not shrink as the bracket does, is reported
-/// Unresolved, not as a root. NaN or infinite values make their piece
-/// Unresolved (the finite parts around it are searched as usual).
+/// an Interval has |f| <= fTol at every sample taken in it (and, on pieces
+/// wider than 2^-20 (b - a), a model that stays in the band); every piece
+/// not judged root-free is reported, as a root or as Unresolved; the list
+/// is disjoint (an Unresolved piece absorbs a root on its edge). A sign
+/// change through a pole or a jump (1/x or sign(x) at 0), where |f| at the
+/// narrowed bracket exceeds 1e-3 of the scale of f or both its neighbours,
+/// is reported Unresolved, not as a root. NaN or infinite values make their
+/// piece Unresolved (the finite parts around it are searched as usual).
 ///
 /// Does not promise (double precision and sampling cannot decide these):
 /// roots of a function that varies faster than its samples and derivatives
 /// show (a narrow spike between samples whose model fits; a finite number of
-/// samples can never exclude one); touching roots whose minimum |f| stays
+/// samples can never exclude one), in particular a pair of roots in a
+/// wiggle far below 1/100 of the piece's magnitude (three roots 0.03 apart
+/// among factors that make |f| ~ 50 around them); a jump smaller than 1e-3
+/// of the scale (reported as a Crossing); touching roots whose minimum |f| stays
 /// above fTol; separation of roots closer than xTol (one root then) or of a
 /// multiple root from a cluster within its band; Crossing versus Touching
 /// when the sign of f is lost in rounding near a root.
