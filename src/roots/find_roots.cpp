@@ -512,6 +512,13 @@ void Finder::Leaf(const Sample& A, const Sample& M, const Sample& B, double tm) 
       for (int c = 0; c < nCrit; ++c)
         if (crit[c] > hp.t0 && crit[c] < hp.t1 && !(s * q.Value(crit[c]) > margin)) candidate = true;
     }
+    if (!candidate) continue;
+    if (hp.sl == 0 && hp.sr == 0) {
+      // Both ends in the band: CFunc would step through the band sample by
+      // sample; split it here instead.
+      Piece(*hp.l, *hp.r);
+      continue;
+    }
     // Where the model comes nearest zero, and its other extremes within the
     // margin: probed when the solver finds nothing there (below).
     std::vector<double> probes;
@@ -537,14 +544,7 @@ void Finder::Leaf(const Sample& A, const Sample& M, const Sample& B, double tm) 
         if (crit[c] > hp.t0 && crit[c] < hp.t1 && !(std::fabs(q.Value(crit[c])) > margin))
           probes.push_back(A.x + crit[c] * w);
     }
-    if (!candidate) continue;
-    if (hp.sl == 0 && hp.sr == 0) {
-      // Both ends in the band: CFunc would step through the band sample by
-      // sample; split it here instead.
-      Piece(*hp.l, *hp.r);
-    } else {
-      Half(*hp.l, *hp.r, probes);
-    }
+    Half(*hp.l, *hp.r, probes);
   }
 }
 
