@@ -6,6 +6,8 @@
 
 int main() {
   std::printf("orv tour\n========\n");
+  TourFindRoots();
+
   TourLinearAlgebra();
 
   TourGeometry();

@@ -2,6 +2,8 @@
 #define ORV_EXAMPLES_TOUR_H
 
 // One function per section of the tour, in the order main runs them.
+void TourFindRoots();
+
 void TourLinearAlgebra();
 
 void TourGeometry();

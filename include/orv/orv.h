@@ -11,6 +11,9 @@
 #include "orv/linalg.h"
 #include "orv/polynomial_solvers.h"
 
+#include "orv/roots.h"
+#include "orv/dual.h"
+
 #include "orv/func.h"
 
 #include "orv/func2v.h"
