@@ -13,6 +13,8 @@
 #include "orv/rpoly.h"
 #include "rpoly/jenkins_traub.h"
 #include "rpoly/real_roots.h"
+#include "support/checks.h"
+#include "support/polynomials.h"
 
 namespace {
 
@@ -25,30 +27,8 @@ constexpr double kSentinel = -12345.678;
 // ---------------------------------------------------------------------------
 // Polynomials from chosen roots.
 
-struct ChosenRoot {
-  double re, im;  // im > 0 stands for the conjugate pair re +- i im
-  int multiplicity;
-};
-
-// Coefficients (highest power first) of lead * prod (x - r)^m over the roots.
-// With small integer or dyadic roots every product is exact.
-std::vector<double> FromRoots(const std::vector<ChosenRoot>& roots, double lead = 1.0) {
-  std::vector<double> p{lead};
-  auto multiply = [&p](const std::vector<double>& factor) {
-    std::vector<double> r(p.size() + factor.size() - 1, 0.0);
-    for (size_t i = 0; i < p.size(); ++i)
-      for (size_t j = 0; j < factor.size(); ++j) r[i + j] += p[i] * factor[j];
-    p = r;
-  };
-  for (const ChosenRoot& r : roots)
-    for (int m = 0; m < r.multiplicity; ++m) {
-      if (r.im == 0.0)
-        multiply({1.0, -r.re});
-      else
-        multiply({1.0, -2.0 * r.re, r.re * r.re + r.im * r.im});
-    }
-  return p;
-}
+using orvtest::ChosenRoot;
+using orvtest::FromRoots;
 
 std::vector<Complex> ExpectedZeros(const std::vector<ChosenRoot>& roots) {
   std::vector<Complex> z;
@@ -563,9 +543,7 @@ TEST(Rpoly, BadInputEndsWithinBounds) {
         p[at] = bad;
         std::vector<double> roots(degree + 3, kSentinel);
         const int count = orv::rpoly(p.data(), degree, roots.data());
-        EXPECT_GE(count, -1);
-        EXPECT_LE(count, degree);
-        for (int i = std::max(count, 0); i < degree + 3; ++i) EXPECT_EQ(roots[i], kSentinel);
+        EXPECT_TRUE(orvtest::CountInRangeTailUntouched(count, -1, degree, &roots[0], degree + 3, kSentinel));
       }
     }
   }
@@ -580,9 +558,7 @@ TEST(Rpoly, SubnormalConstantTermEnds) {
   double roots[8];
   for (double& r : roots) r = kSentinel;
   const int q = orv::solveQuartic(-77.3046875, 49, 1, -1.85546875, tiny, 0, roots);
-  EXPECT_GE(q, -1);
-  EXPECT_LE(q, 4);
-  for (int i = std::max(q, 0); i < 8; ++i) EXPECT_EQ(roots[i], kSentinel);
+  EXPECT_TRUE(orvtest::CountInRangeTailUntouched(q, -1, 4, &roots[0], 8, kSentinel));
   for (int degree = 1; degree <= 10; ++degree) {
     SCOPED_TRACE(degree);
     std::vector<double> p(degree + 1, 0.0);
@@ -591,9 +567,7 @@ TEST(Rpoly, SubnormalConstantTermEnds) {
     p[degree] = tiny;
     std::vector<double> r(degree + 2, kSentinel);
     const int n = orv::rpoly(p.data(), degree, r.data());
-    EXPECT_GE(n, -1);
-    EXPECT_LE(n, degree);
-    for (int i = std::max(n, 0); i < degree + 2; ++i) EXPECT_EQ(r[i], kSentinel);
+    EXPECT_TRUE(orvtest::CountInRangeTailUntouched(n, -1, degree, &r[0], degree + 2, kSentinel));
   }
 }
 
@@ -679,9 +653,7 @@ TEST(SolveQuartic, BadInputEndsWithinBounds) {
         double roots[6];
         for (double& r : roots) r = kSentinel;
         const int count = orv::solveQuartic(q[0], q[1], q[2], q[3], q[4], 0.0, roots);
-        EXPECT_GE(count, -1);
-        EXPECT_LE(count, 4 - drop);
-        for (int i = std::max(count, 0); i < 6; ++i) EXPECT_EQ(roots[i], kSentinel);
+        EXPECT_TRUE(orvtest::CountInRangeTailUntouched(count, -1, 4 - drop, &roots[0], 6, kSentinel));
       }
 }
 
