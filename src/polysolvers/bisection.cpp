@@ -1,5 +1,6 @@
 // Real-root isolation in an interval by sign-variation counts of a Sturm or
 // Sturm-Habicht sequence, bisection and refinement.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -9,6 +10,10 @@
 
 namespace {
 
+using orv::constants::kEpsilon;
+using orv::constants::kHornerBoundFactor;
+using orv::constants::kRebuildTolerances;
+using orv::constants::kSideSearchSteps;
 using orv::constants::kTinyMagnitude;
 
 inline double Horner(const double* c, int degree, double x) {
@@ -57,136 +62,100 @@ int PolynomialSolversUnivariate::HabichtBisectionSolve(double* coeffs, int degre
   return SequenceBisectionSolve(coeffs, degree, interval, roots, tolerance, endFlags, squareFree, true);
 }
 
-int PolynomialSolversUnivariate::SequenceBisectionSolve(double* coeffs, int degree, double* interval,
-                                                        double* roots, double tolerance, int endFlags,
-                                                        bool squareFree, bool useHabicht) {
-  // ---- Phase 1: validation and the zero root.
-  // The degree comes first: with degree < 1 the array may be empty.
-  if (degree < 1) return -1;
-  if (!(tolerance > 0.0)) return -1;  // zero, negative or NaN
-  if (std::fabs(coeffs[0]) < kTinyMagnitude) return -1;
+namespace {
+
+// ---- Phase 1: validation and the zero root.
+
+// The documented invalid inputs; the degree is checked before any coefficient
+// is read (with degree < 1 the array may be empty).
+bool InvalidInput(const double* coeffs, int degree, const double* interval, double tolerance) {
+  if (degree < 1) return true;
+  if (!(tolerance > 0.0)) return true;  // zero, negative or NaN
+  if (std::fabs(coeffs[0]) < kTinyMagnitude) return true;
   for (int i = 0; i <= degree; ++i)
-    if (!std::isfinite(coeffs[i])) return -1;
-  if (!std::isfinite(interval[0]) || !std::isfinite(interval[1])) return -1;
-  if (interval[0] + tolerance > interval[1]) return -1;
+    if (!std::isfinite(coeffs[i])) return true;
+  if (!std::isfinite(interval[0]) || !std::isfinite(interval[1])) return true;
+  return interval[0] + tolerance > interval[1];
+}
 
+// The degree once the factors x are divided out: the trailing coefficients
+// below the underflow threshold are dropped; coeffs[0] is not, so n >= 0.
+int DegreeWithoutZeroRoot(const double* coeffs, int degree) {
   int n = degree;
-  const bool zeroRoot = std::fabs(coeffs[degree]) < kTinyMagnitude;
-  if (zeroRoot) {
-    // Divide out x as often as the trailing coefficients vanish; coeffs[0]
-    // does not, so this stops at n >= 0.
-    while (n > 0 && std::fabs(coeffs[n]) < kTinyMagnitude) --n;
-  }
-  if (n == 0) {
-    roots[0] = 0.0;
-    return 1;
-  }
+  while (n > 0 && std::fabs(coeffs[n]) < kTinyMagnitude) --n;
+  return n;
+}
 
-  // One workspace for the solve: the working polynomial, the sequence's
-  // coefficients and the lower bounds L; one for the sequence's ints.
-  const int storage = useHabicht ? HabichtStorageSize(n) : SturmStorageSize(n);
-  std::vector<double> work(static_cast<size_t>(n + 1) + static_cast<size_t>(storage) +
-                           static_cast<size_t>(n));
-  double* p = work.data();
-  double* seq = p + (n + 1);
-  double* L = seq + storage;
-  std::vector<int> ints(2 * (static_cast<size_t>(n) + 1));
-  int* degrees = ints.data();
-  int* offsets = degrees + (n + 1);
+// Writes coeffs[0 ... n] scaled by a power of two into p so that the largest
+// coefficient lies in [1, 2). The scaling is exact and changes no sign or
+// root, but it keeps the sequences (the staged Habicht numerators in
+// particular, multiplied by squared leading coefficients) clear of overflow
+// and underflow, and makes p and 2^k * p give identical results. It is
+// skipped when it would push the leading coefficient below the underflow
+// threshold.
+void ScaleToUnitRange(const double* coeffs, int n, double* p) {
+  double big = 0.0;
+  for (int i = 0; i <= n; ++i) big = std::fabs(coeffs[i]) > big ? std::fabs(coeffs[i]) : big;
+  int e = 0;
+  std::frexp(big, &e);  // big = m * 2^e, m in [0.5, 1)
+  int shift = 1 - e;
+  if (std::fabs(std::ldexp(coeffs[0], shift)) < kTinyMagnitude) shift = 0;
+  for (int i = 0; i <= n; ++i) p[i] = std::ldexp(coeffs[i], shift);
+}
 
-  // Scale the working polynomial by a power of two so that its largest
-  // coefficient lies in [1, 2). The scaling is exact and changes no sign or
-  // root, but it keeps the sequences (the staged Habicht numerators in
-  // particular, multiplied by squared leading coefficients) clear of overflow
-  // and underflow, and makes p and 2^k * p give identical results. It is
-  // skipped when it would push the leading coefficient below the underflow
-  // threshold.
-  {
-    double big = 0.0;
-    for (int i = 0; i <= n; ++i) big = std::fabs(coeffs[i]) > big ? std::fabs(coeffs[i]) : big;
-    int e = 0;
-    std::frexp(big, &e);  // big = m * 2^e, m in [0.5, 1)
-    int shift = 1 - e;
-    if (std::fabs(std::ldexp(coeffs[0], shift)) < kTinyMagnitude) shift = 0;
-    for (int i = 0; i <= n; ++i) p[i] = std::ldexp(coeffs[i], shift);
-  }
-
-  // ---- Phase 2: sequence and square-free reduction.
-  const double divTol = DivisionTolerance;
-  int count = useHabicht ? BuildHabichtSequence(p, n, seq, degrees, offsets, divTol)
-                         : BuildSturmSequence(p, n, seq, degrees, offsets, divTol);
-  if (squareFree) {
-    const int g = degrees[count - 1];
-    if (g > 0) {
-      std::vector<double> quotient(static_cast<size_t>(n - g) + 1);
-      std::vector<double> remainder(static_cast<size_t>(g));
-      DividePolynomials(p, n, seq + offsets[count - 1], g, quotient.data(), remainder.data(), divTol);
-      // The quotient replaces p only when it is usable:
-      //  - every coefficient finite and the leading one clear of underflow.
-      //    Dividing by a factor whose coefficients are tiny next to p's (badly
-      //    scaled input such as 1e300 x^9 + ... - 1e300) can overflow, and the
-      //    quotient's solve would reject its own input with -1;
-      //  - its constant term clear of underflow. p has no factor x left, so a
-      //    vanishing constant is underflow (of the scaling or the division),
-      //    and the quotient's solve would report a zero root p does not have.
-      // Otherwise the solve goes on with p.
-      bool usable = std::fabs(quotient[0]) >= kTinyMagnitude && std::fabs(quotient[n - g]) >= kTinyMagnitude;
-      for (size_t i = 0; i < quotient.size(); ++i) usable = usable && std::isfinite(quotient[i]);
-      if (usable) {
-        // The sequence is no longer needed: release it before solving the quotient.
-        work.clear();
-        work.shrink_to_fit();
-        ints.clear();
-        ints.shrink_to_fit();
-        int result = SequenceBisectionSolve(quotient.data(), n - g, interval, roots, tolerance, endFlags, false,
-                                            useHabicht);
-        if (zeroRoot && result >= 0) {
-          // Merge near-zero roots into the zero root as the main path does,
-          // then append it.
-          int kept = result;
-          int i = 1;
-          while (i < kept) {
-            if (std::fabs(roots[i]) < 2 * tolerance) {
-              RemoveAt(roots, i, kept);
-              --kept;
-            } else {
-              ++i;
-            }
-          }
-          if (kept > 1 && std::fabs(roots[0]) < 2 * tolerance) {
-            RemoveAt(roots, 0, kept);
-            --kept;
-          }
-          roots[kept] = 0.0;
-          result = kept + 1;
-        }
-        return result;
-      }
+// The zero root and the roots merged into it, shared by both paths: roots
+// closer to 0 than 2 * tolerance are dropped (all but a lone one), then 0 is
+// appended. Returns the new count.
+int MergeIntoZeroRoot(double* roots, double* lower, int kept, double tolerance) {
+  int i = 1;
+  while (i < kept) {
+    if (std::fabs(roots[i]) < 2 * tolerance) {
+      RemoveAt(roots, i, kept);
+      if (lower != nullptr) RemoveAt(lower, i, kept);
+      --kept;
+    } else {
+      ++i;
     }
   }
+  if (kept > 1 && std::fabs(roots[0]) < 2 * tolerance) {
+    RemoveAt(roots, 0, kept);
+    if (lower != nullptr) RemoveAt(lower, 0, kept);
+    --kept;
+  }
+  roots[kept] = 0.0;
+  return kept + 1;
+}
 
-  auto V = [&](double x) { return CountSignVariations(seq, degrees, offsets, count, x, nullptr); };
-  auto pAt = [&](double x) { return Horner(p, n, x); };
+// ---- Phase 3: step and working bounds.
 
-  // ---- Phase 3: step and working bounds.
-  double eps = std::fabs(interval[0]) * 1e-12;
-  if (std::fabs(interval[1]) * 1e-12 > eps) eps = std::fabs(interval[1]) * 1e-12;
-  if (eps < tolerance * 0.5 / n) eps = tolerance * 0.5 / n;
+struct Bounds {
+  double eps;       // step of the widening windows
+  int maxWidening;  // their step limit, 2n + 64
+  double lo, hi;
+  int Vlo, Vhi;
+};
 
-  double lo = interval[0];
-  double hi = interval[1];
-  int Vlo = V(lo);
-  int Vhi = V(hi);
-
-  // A bound that is a root is moved past it: widen a window around it until
-  // the counts at its ends show the root. The widening is bounded; a bound
-  // whose window never becomes valid keeps its place and count, as if it were
-  // not a root.
-  const int maxWidening = 2 * n + 64;
+// A bound that is a root is moved past it: a window around it is widened
+// until the counts at its ends show the root. The widening is bounded; a bound
+// whose window never becomes valid keeps its place and count, as if it were
+// not a root.
+template <class Count, class Eval>
+Bounds WorkingBounds(const Count& V, const Eval& pAt, const double* interval, double tolerance, int n,
+                     int endFlags) {
+  Bounds b;
+  b.eps = std::fabs(interval[0]) * 1e-12;
+  if (std::fabs(interval[1]) * 1e-12 > b.eps) b.eps = std::fabs(interval[1]) * 1e-12;
+  if (b.eps < tolerance * 0.5 / n) b.eps = tolerance * 0.5 / n;
+  b.lo = interval[0];
+  b.hi = interval[1];
+  b.Vlo = V(b.lo);
+  b.Vhi = V(b.hi);
+  b.maxWidening = 2 * n + 64;
+  const int maxWidening = b.maxWidening;
   for (int which = 0; which < 2; ++which) {
-    const double E = which == 0 ? lo : hi;
+    const double E = which == 0 ? b.lo : b.hi;
     if (!Vanishes(pAt(E))) continue;
-    const int V0 = which == 0 ? Vlo : Vhi;
+    const int V0 = which == 0 ? b.Vlo : b.Vhi;
     double xl = E, xr = E;
     int Vl = V0, Vr = V0;
     bool valid = false;
@@ -196,35 +165,35 @@ int PolynomialSolversUnivariate::SequenceBisectionSolve(double* coeffs, int degr
         break;
       }
       if (step == maxWidening) break;
-      xl = xl - eps;
-      xr = xr + eps;
+      xl = xl - b.eps;
+      xr = xr + b.eps;
       Vl = V(xl);
       Vr = V(xr);
     }
     if (!valid) continue;
     if (which == 0) {
       const bool closed = (endFlags & 1) != 0;
-      lo = closed ? xl : xr;
-      Vlo = closed ? Vl : Vr;
+      b.lo = closed ? xl : xr;
+      b.Vlo = closed ? Vl : Vr;
     } else {
       const bool closed = (endFlags & 2) != 0;
-      hi = closed ? xr : xl;
-      Vhi = closed ? Vr : Vl;
+      b.hi = closed ? xr : xl;
+      b.Vhi = closed ? Vr : Vl;
     }
   }
+  return b;
+}
 
-  const int m = Vlo - Vhi;
-  if (m < 1) {
-    roots[0] = 0.0;
-    return zeroRoot ? 1 : 0;
-  }
-
-  // ---- Phase 4: isolation. Interval i = [L[i], R[i]] brackets root i
-  // (ascending); R lives in the caller's roots array.
-  double* R = roots;
+// ---- Phase 4: isolation. Interval i = [L[i], R[i]] brackets root i
+// (ascending), i = 0 ... m - 1, all starting as [lo, hi].
+template <class Count, class Eval>
+void Isolate(const Count& V, const Eval& pAt, const Bounds& b, int m, double tolerance, double* L, double* R) {
+  const double eps = b.eps;
+  const int Vlo = b.Vlo;
+  const int Vhi = b.Vhi;
   for (int i = 0; i < m; ++i) {
-    L[i] = lo;
-    R[i] = hi;
+    L[i] = b.lo;
+    R[i] = b.hi;
   }
   const int top = m - 1;
   int k = top;
@@ -295,7 +264,7 @@ int PolynomialSolversUnivariate::SequenceBisectionSolve(double* coeffs, int degr
         Vleft = VL;
         Vright = VR;
         bool valid = false;
-        for (int step = 0; step <= maxWidening; ++step) {
+        for (int step = 0; step <= b.maxWidening; ++step) {
           if (!Vanishes(pAt(left)) && !Vanishes(pAt(right)) && Vleft > Vright && Vleft <= Vlo &&
               Vright >= Vhi) {
             valid = true;
@@ -347,8 +316,12 @@ int PolynomialSolversUnivariate::SequenceBisectionSolve(double* coeffs, int degr
       unchanged = (L[k] == oldL && R[k] == oldR) ? unchanged + 1 : 0;
     }
   }
+}
 
-  // ---- Phase 5: refinement of every interval still wider than tolerance.
+// ---- Phase 5: refinement of every interval still wider than tolerance.
+// CountSign(x, &sign) gives the count at x and the sign of p there.
+template <class CountSign, class Eval>
+void Refine(const CountSign& VS, const Eval& pAt, int Vlo, int m, double tolerance, double* L, double* R) {
   for (int i = 0; i < m; ++i) {
     if (!(R[i] - L[i] >= tolerance)) continue;
     const double pR = pAt(R[i]);
@@ -372,7 +345,7 @@ int PolynomialSolversUnivariate::SequenceBisectionSolve(double* coeffs, int degr
         const double mid = (L[i] + R[i]) * 0.5;
         if (!(mid > L[i] && mid < R[i])) break;
         int sign = 0;
-        const int Vm = CountSignVariations(seq, degrees, offsets, count, mid, &sign);
+        const int Vm = VS(mid, &sign);
         if (sign == 0) {
           L[i] = R[i] = mid;
           break;
@@ -411,30 +384,372 @@ int PolynomialSolversUnivariate::SequenceBisectionSolve(double* coeffs, int degr
       }
     }
   }
+}
 
-  // ---- Phase 6: sort, merge, and the zero root.
-  std::qsort(R, static_cast<size_t>(m), sizeof(double), CompareAscending);
-  std::qsort(L, static_cast<size_t>(m), sizeof(double), CompareAscending);
-  int kept = m;
+// ---- Checking the roots against p.
+//
+// The sequence's counts are taken in floating point with the relative zero
+// test of the division tolerance; when the roots or coefficients span many
+// magnitudes that test (or plain rounding) can cut the chain or bend its
+// signs, and the counts then miss roots or show roots that are not there.
+// p itself is evaluated with a rigorous bound, so its sign, where decided,
+// is the truth for the rounded coefficients.
+
+// Evaluation of the working polynomial with the bound of its rounding error
+// widened by the division tolerance: a value within
+// (2n * 2^-52 + divisionTolerance) * sum |c_j| |x|^j of zero is "numerically
+// zero" (a relative change of the coefficients by the division tolerance
+// could make it vanish), and only outside that band is the sign decided.
+struct Checker {
+  const double* p;
+  int n;
+  double factor;
+
+  double Bound(double x) const {
+    const double ax = std::fabs(x);
+    double s = std::fabs(p[0]);
+    for (int i = 1; i <= n; ++i) s = s * ax + std::fabs(p[i]);
+    return factor * s;
+  }
+  // +1 or -1 where the sign of p(x) is decided, 0 where p is numerically
+  // zero or its value is not finite.
+  int DecidedSign(double x) const {
+    const double v = Horner(p, n, x);
+    if (!std::isfinite(v)) return 0;
+    const double b = Bound(x);
+    if (!(v > b || v < -b)) return 0;
+    return v > 0.0 ? 1 : -1;
+  }
+};
+
+// Searches outward from x0 (dir -1 or +1), no further than limit, for a
+// point where the sign of p is decided: steps start at max(tolerance, |x0|
+// * 2^-52) and grow fourfold. Returns that sign and the point in *at, or 0
+// with *at the last point tried.
+int SideSign(const Checker& ch, double x0, int dir, double limit, double tolerance, double* at) {
+  double w = std::fmax(tolerance, std::fabs(x0) * kEpsilon);
+  double x = x0;
+  for (int s = 0; s < kSideSearchSteps; ++s) {
+    x = x0 + dir * w;
+    const bool last = dir < 0 ? !(x > limit) : !(x < limit);
+    if (last) x = limit;
+    const int sign = ch.DecidedSign(x);
+    if (sign != 0) {
+      *at = x;
+      return sign;
+    }
+    if (last) break;
+    w *= 4.0;
+  }
+  *at = x;
+  return 0;
+}
+
+// One root of an attempt: its final subinterval, whether p confirms a root
+// there, and the decided signs of p beside it with the points where they were
+// found ([zoneLo, zoneHi] is the stretch around the root where p is not
+// decided, or where the search stopped).
+struct CheckedRoot {
+  double lower, upper;
+  bool confirmed;
+  int signBelow, signAbove;
+  double zoneLo, zoneHi;
+};
+
+// A root is confirmed when p changes sign across its subinterval or is
+// numerically zero at one of its ends. Otherwise (an even multiplicity under
+// a coarse tolerance, or a count p does not bear out) the subinterval is
+// narrowed further on the counts, for as long as it shrinks, looking for
+// either; the reported ends are left as they were.
+template <class Count>
+bool ConfirmRoot(const Checker& ch, const Count& V, int Vlo, int index, double lower, double upper) {
+  const double pl = Horner(ch.p, ch.n, lower);
+  const double pu = Horner(ch.p, ch.n, upper);
+  if ((pl > 0.0 && pu < 0.0) || (pl < 0.0 && pu > 0.0)) return true;
+  if (ch.DecidedSign(lower) == 0 || ch.DecidedSign(upper) == 0) return true;
+  double a = lower, b = upper;
+  const int sa = pl > 0.0 ? 1 : -1;
+  for (int step = 0; step < 128; ++step) {
+    const double mid = (a + b) * 0.5;
+    if (!(mid > a && mid < b)) return false;
+    const int s = ch.DecidedSign(mid);
+    if (s == 0 || s != sa) return true;
+    if (Vlo - V(mid) >= index + 1) {
+      b = mid;
+    } else {
+      a = mid;
+    }
+  }
+  return false;
+}
+
+// Checks the m roots of one attempt (L, R ascending) against p on [lo, hi].
+// Returns true when the attempt is consistent: every root confirmed, and the
+// decided signs of p agree across every stretch the counts call root-free
+// (beside lo, between neighbouring roots, beside hi).
+template <class Count>
+bool CheckAttempt(const Checker& ch, const Count& V, int Vlo, double lo, double hi, const double* L,
+                  const double* R, int m, double tolerance, std::vector<CheckedRoot>& out) {
+  out.resize(static_cast<size_t>(m));
+  bool consistent = true;
+  for (int i = 0; i < m; ++i) {
+    CheckedRoot& r = out[static_cast<size_t>(i)];
+    r.lower = L[i];
+    r.upper = R[i];
+    r.confirmed = ConfirmRoot(ch, V, Vlo, i, L[i], R[i]);
+    consistent = consistent && r.confirmed;
+    const double below = i == 0 ? lo : std::fmax(L[i] - (L[i] - R[i - 1]) * 0.5, R[i - 1]);
+    const double above = i == m - 1 ? hi : std::fmin(R[i] + (L[i + 1] - R[i]) * 0.5, L[i + 1]);
+    r.signBelow = L[i] > below ? SideSign(ch, L[i], -1, below, tolerance, &r.zoneLo) : 0;
+    if (!(L[i] > below)) r.zoneLo = L[i];
+    r.signAbove = R[i] < above ? SideSign(ch, R[i], +1, above, tolerance, &r.zoneHi) : 0;
+    if (!(R[i] < above)) r.zoneHi = R[i];
+  }
+  int previous = ch.DecidedSign(lo);
+  for (int i = 0; i < m; ++i) {
+    const CheckedRoot& r = out[static_cast<size_t>(i)];
+    if (previous != 0 && r.signBelow != 0 && previous != r.signBelow) consistent = false;
+    previous = r.signAbove;
+  }
+  const int atHi = ch.DecidedSign(hi);
+  if (previous != 0 && atHi != 0 && previous != atHi) consistent = false;
+  return consistent;
+}
+
+// Divides p (degree n) by x - r into q (degree n - 1): forward (from the
+// leading coefficient) for |r| <= 1, backward (from the constant term) for
+// |r| > 1, the direction in which the division by a root of that size is
+// stable.
+void Deflate(const double* p, int n, double r, double* q) {
+  if (std::fabs(r) <= 1.0) {
+    q[0] = p[0];
+    for (int k = 1; k < n; ++k) q[k] = p[k] + r * q[k - 1];
+    return;
+  }
+  q[n - 1] = -p[n] / r;
+  for (int k = n - 1; k >= 1; --k) q[k - 1] = (q[k] - p[k]) / r;
+}
+
+// Sign bisection of p on [a, b], where p has the decided signs sa at a and
+// -sa at b, down to the tolerance; returns the upper end and writes the lower
+// one.
+double BisectOnSigns(const Checker& ch, double a, double b, int sa, double tolerance, double* lower) {
+  while (b - a > tolerance) {
+    const double mid = (a + b) * 0.5;
+    if (!(mid > a && mid < b)) break;
+    const double v = Horner(ch.p, ch.n, mid);
+    if (Vanishes(v)) {
+      a = b = mid;
+      break;
+    }
+    if ((v > 0.0 ? 1 : -1) == sa) {
+      a = mid;
+    } else {
+      b = mid;
+    }
+  }
+  *lower = a;
+  return b;
+}
+
+}  // namespace
+
+int PolynomialSolversUnivariate::SequenceBisectionSolve(double* coeffs, int degree, double* interval,
+                                                        double* roots, double tolerance, int endFlags,
+                                                        bool squareFree, bool useHabicht) {
+  // ---- Phase 1: validation and the zero root.
+  if (InvalidInput(coeffs, degree, interval, tolerance)) return -1;
+  const bool zeroRoot = std::fabs(coeffs[degree]) < kTinyMagnitude;
+  const int n = zeroRoot ? DegreeWithoutZeroRoot(coeffs, degree) : degree;
+  if (n == 0) {
+    roots[0] = 0.0;
+    return 1;
+  }
+  std::vector<double> p(static_cast<size_t>(n) + 1);
+  ScaleToUnitRange(coeffs, n, p.data());
+
+  // ---- Phase 2: sequence and square-free reduction. The storage fits
+  // either family, so that a rebuild can use the other one.
+  const double divTol = DivisionTolerance;
+  std::vector<double> seq(static_cast<size_t>(HabichtStorageSize(n)));
+  std::vector<int> ints(2 * (static_cast<size_t>(n) + 1));
+  int* degrees = ints.data();
+  int* offsets = degrees + (n + 1);
+  int count = 0;
+  auto build = [&](bool habicht, double t) {
+    count = habicht ? BuildHabichtSequence(p.data(), n, seq.data(), degrees, offsets, t)
+                    : BuildSturmSequence(p.data(), n, seq.data(), degrees, offsets, t);
+  };
+  build(useHabicht, divTol);
+  if (squareFree) {
+    const int g = degrees[count - 1];
+    if (g > 0) {
+      std::vector<double> quotient(static_cast<size_t>(n - g) + 1);
+      std::vector<double> remainder(static_cast<size_t>(g));
+      DividePolynomials(p.data(), n, seq.data() + offsets[count - 1], g, quotient.data(), remainder.data(), divTol);
+      // The quotient replaces p only when it is usable:
+      //  - every coefficient finite and the leading one clear of underflow.
+      //    Dividing by a factor whose coefficients are tiny next to p's (badly
+      //    scaled input such as 1e300 x^9 + ... - 1e300) can overflow, and the
+      //    quotient's solve would reject its own input with -1;
+      //  - its constant term clear of underflow. p has no factor x left, so a
+      //    vanishing constant is underflow (of the scaling or the division),
+      //    and the quotient's solve would report a zero root p does not have.
+      // Otherwise the solve goes on with p.
+      bool usable = std::fabs(quotient[0]) >= kTinyMagnitude && std::fabs(quotient[n - g]) >= kTinyMagnitude;
+      for (size_t i = 0; i < quotient.size(); ++i) usable = usable && std::isfinite(quotient[i]);
+      if (usable) {
+        // The sequence is no longer needed: release it before solving the quotient.
+        seq.clear();
+        seq.shrink_to_fit();
+        ints.clear();
+        ints.shrink_to_fit();
+        int result = SequenceBisectionSolve(quotient.data(), n - g, interval, roots, tolerance, endFlags, false,
+                                            useHabicht);
+        if (zeroRoot && result >= 0) result = MergeIntoZeroRoot(roots, nullptr, result, tolerance);
+        return result;
+      }
+    }
+  }
+
+  auto V = [&](double x) { return CountSignVariations(seq.data(), degrees, offsets, count, x, nullptr); };
+  auto VS = [&](double x, int* sign) { return CountSignVariations(seq.data(), degrees, offsets, count, x, sign); };
+  auto pAt = [&](double x) { return Horner(p.data(), n, x); };
+  // A chain that ends in a non-constant common factor, or whose degrees drop
+  // by more than one, took some remainder coefficient for zero: its counts
+  // depend on the division tolerance.
+  auto irregular = [&]() {
+    int last = n;
+    for (int j = 1; j < count; ++j) {
+      if (degrees[j] < 0) continue;
+      if (last - degrees[j] > 1) return true;
+      last = degrees[j];
+    }
+    return last > 0;
+  };
+
+  // Phases 3 to 5 on the current sequence, then the bounds sorted (the first
+  // step of phase 6); returns the number of roots the counts show.
+  std::vector<double> L(static_cast<size_t>(n)), R(static_cast<size_t>(n));
+  Bounds bounds;
+  auto isolateAndRefine = [&]() {
+    bounds = WorkingBounds(V, pAt, interval, tolerance, n, endFlags);
+    const int m = bounds.Vlo - bounds.Vhi;
+    if (m < 1) return 0;
+    Isolate(V, pAt, bounds, m, tolerance, L.data(), R.data());
+    Refine(VS, pAt, bounds.Vlo, m, tolerance, L.data(), R.data());
+    std::qsort(R.data(), static_cast<size_t>(m), sizeof(double), CompareAscending);
+    std::qsort(L.data(), static_cast<size_t>(m), sizeof(double), CompareAscending);
+    return m;
+  };
+
+  // ---- Checks against p, and rebuilt sequences where they fail.
+  const double zeroBand = divTol > 0.0 ? divTol : 0.0;
+  const Checker checker{p.data(), n, 2.0 * n * kHornerBoundFactor + zeroBand};
+  int m = isolateAndRefine();
+  std::vector<CheckedRoot> checked;
+  bool settled = CheckAttempt(checker, V, bounds.Vlo, bounds.lo, bounds.hi, L.data(), R.data(), m, tolerance,
+                              checked) &&
+                 !irregular();
+  std::vector<CheckedRoot> accepted;
+  for (const CheckedRoot& r : checked)
+    if (r.confirmed) accepted.push_back(r);
+  if (!settled) {
+    // Tighter division tolerances of the same family, then the other family
+    // without any relative zero test. A root they add must be confirmed by
+    // decided signs of opposite sign on both sides and lie outside the
+    // undecided stretch of every root kept: roots that the configured
+    // tolerance merges into one multiple root stay merged.
+    struct Rebuild {
+      bool habicht;
+      double tolerance;
+    };
+    std::vector<Rebuild> rebuilds;
+    for (double t : kRebuildTolerances)
+      if (t < divTol) rebuilds.push_back({useHabicht, t});
+    rebuilds.push_back({!useHabicht, 0.0});
+    for (const Rebuild& rb : rebuilds) {
+      build(rb.habicht, rb.tolerance);
+      m = isolateAndRefine();
+      const bool consistent = CheckAttempt(checker, V, bounds.Vlo, bounds.lo, bounds.hi, L.data(), R.data(), m,
+                                           tolerance, checked);
+      for (const CheckedRoot& r : checked) {
+        if (!r.confirmed || r.signBelow == 0 || r.signAbove == 0 || r.signBelow == r.signAbove) continue;
+        bool known = false;
+        for (const CheckedRoot& a : accepted)
+          known = known || (r.zoneLo <= a.zoneHi && a.zoneLo <= r.zoneHi) || std::fabs(r.upper - a.upper) < 2 * tolerance;
+        if (known) continue;
+        auto at = std::lower_bound(accepted.begin(), accepted.end(), r,
+                                   [](const CheckedRoot& x, const CheckedRoot& y) { return x.upper < y.upper; });
+        accepted.insert(at, r);
+      }
+      settled = consistent && !irregular();
+      if (settled) break;
+    }
+  }
+  if (!settled && !accepted.empty() && static_cast<int>(accepted.size()) < n) {
+    // Roots spread over many magnitudes defeat every sequence of p: the
+    // remainders lose the small roots to the rounding of the large
+    // coefficients. Divide out the roots confirmed so far (each simple, by
+    // the stable direction of its size) and solve the quotient, whose
+    // coefficients no longer span that range; each of its roots counts only
+    // where p itself shows a decided sign change around it, and is then
+    // refined on p.
+    std::vector<double> q(p), next(p.size());
+    int qn = n;
+    for (const CheckedRoot& a : accepted) {
+      if (a.signBelow == 0 || a.signAbove == 0 || a.signBelow == a.signAbove) continue;
+      Deflate(q.data(), qn, a.upper, next.data());
+      --qn;
+      q.swap(next);
+    }
+    bool finite = qn >= 1 && qn < n;
+    for (int j = 0; finite && j <= qn; ++j) finite = std::isfinite(q[static_cast<size_t>(j)]);
+    if (finite && std::fabs(q[0]) >= kTinyMagnitude) {
+      std::vector<double> candidates(static_cast<size_t>(qn));
+      const int found = SequenceBisectionSolve(q.data(), qn, interval, candidates.data(), tolerance, endFlags,
+                                               false, useHabicht);
+      for (int j = 0; j < found; ++j) {
+        const double c = candidates[static_cast<size_t>(j)];
+        CheckedRoot r;
+        r.signBelow = SideSign(checker, c, -1, bounds.lo, tolerance, &r.zoneLo);
+        r.signAbove = SideSign(checker, c, +1, bounds.hi, tolerance, &r.zoneHi);
+        if (r.signBelow == 0 || r.signAbove == 0 || r.signBelow == r.signAbove) continue;
+        r.upper = BisectOnSigns(checker, r.zoneLo, r.zoneHi, r.signBelow, tolerance, &r.lower);
+        r.confirmed = true;
+        bool known = false;
+        for (const CheckedRoot& a : accepted)
+          known = known || (r.zoneLo <= a.zoneHi && a.zoneLo <= r.zoneHi) || std::fabs(r.upper - a.upper) < 2 * tolerance;
+        if (known) continue;
+        auto at = std::lower_bound(accepted.begin(), accepted.end(), r,
+                                   [](const CheckedRoot& x, const CheckedRoot& y) { return x.upper < y.upper; });
+        accepted.insert(at, r);
+      }
+    }
+  }
+
+  // ---- Phase 6: merge, and the zero root.
+  int kept = static_cast<int>(accepted.size());
+  for (int i = 0; i < kept; ++i) {
+    R[static_cast<size_t>(i)] = accepted[static_cast<size_t>(i)].upper;
+    L[static_cast<size_t>(i)] = accepted[static_cast<size_t>(i)].lower;
+  }
+  if (kept == 0) {
+    roots[0] = 0.0;
+    return zeroRoot ? 1 : 0;
+  }
   int i = 1;
   while (i < kept) {
     if (R[i] < R[i - 1] + 2 * tolerance || L[i] < L[i - 1] + 2 * tolerance ||
         (zeroRoot && std::fabs(R[i]) < 2 * tolerance)) {
-      RemoveAt(R, i, kept);
-      RemoveAt(L, i, kept);
+      RemoveAt(R.data(), i, kept);
+      RemoveAt(L.data(), i, kept);
       --kept;
     } else {
       ++i;
     }
   }
-  if (zeroRoot) {
-    if (kept > 1 && std::fabs(R[0]) < 2 * tolerance) {
-      RemoveAt(R, 0, kept);
-      RemoveAt(L, 0, kept);
-      --kept;
-    }
-    R[kept] = 0.0;
-    ++kept;
-  }
+  for (int j = 0; j < kept; ++j) roots[j] = R[static_cast<size_t>(j)];
+  if (zeroRoot) kept = MergeIntoZeroRoot(roots, nullptr, kept, tolerance);
   return kept;
 }
