@@ -552,6 +552,25 @@ double BisectOnSigns(const Checker& ch, double a, double b, int sa, double toler
   return b;
 }
 
+// The last guard of both paths: drops every root r (the zero root aside) at
+// which p is not numerically zero and keeps one sign on [r - tolerance, r],
+// so that no root is reported where the polynomial is decidedly non-zero.
+int KeepRootsBorneOut(const Checker& ch, double* roots, int count, int skipLast, double tolerance) {
+  int kept = 0;
+  for (int i = 0; i < count; ++i) {
+    const double r = roots[i];
+    bool keep = i >= count - skipLast || ch.DecidedSign(r) == 0;
+    if (!keep) {
+      const double v = Horner(ch.p, ch.n, r);
+      const double w = Horner(ch.p, ch.n, r - tolerance);
+      keep = (v > 0.0) != (w > 0.0) || ch.DecidedSign(r - tolerance) == 0;
+    }
+    if (keep) roots[kept++] = r;
+  }
+  if (kept == 0) roots[0] = 0.0;
+  return kept;
+}
+
 }  // namespace
 
 int PolynomialSolversUnivariate::SequenceBisectionSolve(double* coeffs, int degree, double* interval,
@@ -607,6 +626,10 @@ int PolynomialSolversUnivariate::SequenceBisectionSolve(double* coeffs, int degr
         int result = SequenceBisectionSolve(quotient.data(), n - g, interval, roots, tolerance, endFlags, false,
                                             useHabicht);
         if (zeroRoot && result >= 0) result = MergeIntoZeroRoot(roots, nullptr, result, tolerance);
+        if (result > 0) {
+          const Checker pChecker{p.data(), n, 2.0 * n * kHornerBoundFactor + (divTol > 0.0 ? divTol : 0.0)};
+          result = KeepRootsBorneOut(pChecker, roots, result, zeroRoot ? 1 : 0, tolerance);
+        }
         return result;
       }
     }
@@ -751,5 +774,5 @@ int PolynomialSolversUnivariate::SequenceBisectionSolve(double* coeffs, int degr
   }
   for (int j = 0; j < kept; ++j) roots[j] = R[static_cast<size_t>(j)];
   if (zeroRoot) kept = MergeIntoZeroRoot(roots, nullptr, kept, tolerance);
-  return kept;
+  return KeepRootsBorneOut(checker, roots, kept, zeroRoot ? 1 : 0, tolerance);
 }
