@@ -129,6 +129,12 @@ constexpr double kRebuildTolerances[3] = {1e-12, 1e-15, 0.0};
 // point beside a root where the sign of p is decided.
 constexpr int kSideSearchSteps = 40;
 
+// Spread of the root moduli (log2 of the ratio of their bounds) beyond which
+// the sequence of p is not trusted to count every root: 52 bits, the digits
+// of a double, past which the small roots are lost to the rounding of the
+// coefficients the large ones make.
+constexpr double kSpreadBits = 52.0;
+
 }  // namespace constants
 }  // namespace orv
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include "common/constants.h"
@@ -14,6 +15,7 @@ using orv::constants::kEpsilon;
 using orv::constants::kHornerBoundFactor;
 using orv::constants::kRebuildTolerances;
 using orv::constants::kSideSearchSteps;
+using orv::constants::kSpreadBits;
 using orv::constants::kTinyMagnitude;
 
 inline double Horner(const double* c, int degree, double x) {
@@ -395,45 +397,67 @@ void Refine(const CountSign& VS, const Eval& pAt, int Vlo, int m, double toleran
 // p itself is evaluated with a rigorous bound, so its sign, where decided,
 // is the truth for the rounded coefficients.
 
-// Evaluation of the working polynomial with the bound of its rounding error
-// widened by the division tolerance: a value within
-// (2n * 2^-52 + divisionTolerance) * sum |c_j| |x|^j of zero is "numerically
-// zero" (a relative change of the coefficients by the division tolerance
-// could make it vanish), and only outside that band is the sign decided.
+// The working polynomial with two bands around zero, as multiples of
+// sum |c_j| |x|^j: the rounding band 2n * 2^-52 (outside it the computed sign
+// of p is its true sign) and the zero band, the rounding band plus the
+// division tolerance (inside it a relative change of the coefficients by the
+// division tolerance could make p vanish: p is numerically zero there).
 struct Checker {
   const double* p;
   int n;
-  double factor;
+  double roundingFactor;
+  double zeroFactor;
 
-  double Bound(double x) const {
+  // p(x) and sum |c_j| |x|^j in one pass.
+  void Evaluate(double x, double* value, double* size) const {
     const double ax = std::fabs(x);
+    double v = p[0];
     double s = std::fabs(p[0]);
-    for (int i = 1; i <= n; ++i) s = s * ax + std::fabs(p[i]);
-    return factor * s;
+    for (int i = 1; i <= n; ++i) {
+      v = v * x + p[i];
+      s = s * ax + std::fabs(p[i]);
+    }
+    *value = v;
+    *size = s;
   }
-  // +1 or -1 where the sign of p(x) is decided, 0 where p is numerically
-  // zero or its value is not finite.
-  int DecidedSign(double x) const {
-    const double v = Horner(p, n, x);
+  // +1 or -1 when v lies outside [-band, band], 0 inside it or when v is not
+  // finite.
+  static int SignOutside(double v, double band) {
     if (!std::isfinite(v)) return 0;
-    const double b = Bound(x);
-    if (!(v > b || v < -b)) return 0;
+    if (!(v > band || v < -band)) return 0;
     return v > 0.0 ? 1 : -1;
+  }
+  // Where Horner's rule overflows (|x| large), the sign comes from the
+  // reversed polynomial at 1/x: p(x) = x^n * sum_j c_j (1/x)^(n-j), and the
+  // band scales with it.
+  int Sign(double x, double factor) const {
+    double v, s;
+    Evaluate(x, &v, &s);
+    if (std::isfinite(v) && std::isfinite(s)) return SignOutside(v, factor * s);
+    if (!(std::fabs(x) > 1.0)) return 0;
+    const double y = 1.0 / x;
+    double rv = p[n], rs = std::fabs(p[n]);
+    for (int i = n - 1; i >= 0; --i) {
+      rv = rv * y + p[i];
+      rs = rs * std::fabs(y) + std::fabs(p[i]);
+    }
+    const int sign = SignOutside(rv, factor * rs);
+    return (n % 2 == 1 && x < 0.0) ? -sign : sign;
   }
 };
 
 // Searches outward from x0 (dir -1 or +1), no further than limit, for a
-// point where the sign of p is decided: steps start at max(tolerance, |x0|
-// * 2^-52) and grow fourfold. Returns that sign and the point in *at, or 0
-// with *at the last point tried.
-int SideSign(const Checker& ch, double x0, int dir, double limit, double tolerance, double* at) {
+// point where p has a sign outside the band of the given factor: steps start
+// at max(tolerance, |x0| * 2^-52) and grow fourfold. Returns that sign and
+// the point in *at, or 0 with *at the last point tried.
+int SideSign(const Checker& ch, double x0, int dir, double limit, double tolerance, double factor, double* at) {
   double w = std::fmax(tolerance, std::fabs(x0) * kEpsilon);
   double x = x0;
   for (int s = 0; s < kSideSearchSteps; ++s) {
     x = x0 + dir * w;
     const bool last = dir < 0 ? !(x > limit) : !(x < limit);
     if (last) x = limit;
-    const int sign = ch.DecidedSign(x);
+    const int sign = ch.Sign(x, factor);
     if (sign != 0) {
       *at = x;
       return sign;
@@ -445,94 +469,8 @@ int SideSign(const Checker& ch, double x0, int dir, double limit, double toleran
   return 0;
 }
 
-// One root of an attempt: its final subinterval, whether p confirms a root
-// there, and the decided signs of p beside it with the points where they were
-// found ([zoneLo, zoneHi] is the stretch around the root where p is not
-// decided, or where the search stopped).
-struct CheckedRoot {
-  double lower, upper;
-  bool confirmed;
-  int signBelow, signAbove;
-  double zoneLo, zoneHi;
-};
-
-// A root is confirmed when p changes sign across its subinterval or is
-// numerically zero at one of its ends. Otherwise (an even multiplicity under
-// a coarse tolerance, or a count p does not bear out) the subinterval is
-// narrowed further on the counts, for as long as it shrinks, looking for
-// either; the reported ends are left as they were.
-template <class Count>
-bool ConfirmRoot(const Checker& ch, const Count& V, int Vlo, int index, double lower, double upper) {
-  const double pl = Horner(ch.p, ch.n, lower);
-  const double pu = Horner(ch.p, ch.n, upper);
-  if ((pl > 0.0 && pu < 0.0) || (pl < 0.0 && pu > 0.0)) return true;
-  if (ch.DecidedSign(lower) == 0 || ch.DecidedSign(upper) == 0) return true;
-  double a = lower, b = upper;
-  const int sa = pl > 0.0 ? 1 : -1;
-  for (int step = 0; step < 128; ++step) {
-    const double mid = (a + b) * 0.5;
-    if (!(mid > a && mid < b)) return false;
-    const int s = ch.DecidedSign(mid);
-    if (s == 0 || s != sa) return true;
-    if (Vlo - V(mid) >= index + 1) {
-      b = mid;
-    } else {
-      a = mid;
-    }
-  }
-  return false;
-}
-
-// Checks the m roots of one attempt (L, R ascending) against p on [lo, hi].
-// Returns true when the attempt is consistent: every root confirmed, and the
-// decided signs of p agree across every stretch the counts call root-free
-// (beside lo, between neighbouring roots, beside hi).
-template <class Count>
-bool CheckAttempt(const Checker& ch, const Count& V, int Vlo, double lo, double hi, const double* L,
-                  const double* R, int m, double tolerance, std::vector<CheckedRoot>& out) {
-  out.resize(static_cast<size_t>(m));
-  bool consistent = true;
-  for (int i = 0; i < m; ++i) {
-    CheckedRoot& r = out[static_cast<size_t>(i)];
-    r.lower = L[i];
-    r.upper = R[i];
-    r.confirmed = ConfirmRoot(ch, V, Vlo, i, L[i], R[i]);
-    consistent = consistent && r.confirmed;
-    const double below = i == 0 ? lo : std::fmax(L[i] - (L[i] - R[i - 1]) * 0.5, R[i - 1]);
-    const double above = i == m - 1 ? hi : std::fmin(R[i] + (L[i + 1] - R[i]) * 0.5, L[i + 1]);
-    r.signBelow = L[i] > below ? SideSign(ch, L[i], -1, below, tolerance, &r.zoneLo) : 0;
-    if (!(L[i] > below)) r.zoneLo = L[i];
-    r.signAbove = R[i] < above ? SideSign(ch, R[i], +1, above, tolerance, &r.zoneHi) : 0;
-    if (!(R[i] < above)) r.zoneHi = R[i];
-  }
-  int previous = ch.DecidedSign(lo);
-  for (int i = 0; i < m; ++i) {
-    const CheckedRoot& r = out[static_cast<size_t>(i)];
-    if (previous != 0 && r.signBelow != 0 && previous != r.signBelow) consistent = false;
-    previous = r.signAbove;
-  }
-  const int atHi = ch.DecidedSign(hi);
-  if (previous != 0 && atHi != 0 && previous != atHi) consistent = false;
-  return consistent;
-}
-
-// Divides p (degree n) by x - r into q (degree n - 1): forward (from the
-// leading coefficient) for |r| <= 1, backward (from the constant term) for
-// |r| > 1, the direction in which the division by a root of that size is
-// stable.
-void Deflate(const double* p, int n, double r, double* q) {
-  if (std::fabs(r) <= 1.0) {
-    q[0] = p[0];
-    for (int k = 1; k < n; ++k) q[k] = p[k] + r * q[k - 1];
-    return;
-  }
-  q[n - 1] = -p[n] / r;
-  for (int k = n - 1; k >= 1; --k) q[k - 1] = (q[k] - p[k]) / r;
-}
-
-// Sign bisection of p on [a, b], where p has the decided signs sa at a and
-// -sa at b, down to the tolerance; returns the upper end and writes the lower
-// one.
+// Sign bisection of p on [a, b], where p has the sign sa at a and -sa at b,
+// down to the tolerance; returns the upper end and writes the lower one.
 double BisectOnSigns(const Checker& ch, double a, double b, int sa, double tolerance, double* lower) {
   while (b - a > tolerance) {
     const double mid = (a + b) * 0.5;
@@ -552,18 +490,228 @@ double BisectOnSigns(const Checker& ch, double a, double b, int sa, double toler
   return b;
 }
 
-// The last guard of both paths: drops every root r (the zero root aside) at
-// which p is not numerically zero and keeps one sign on [r - tolerance, r],
-// so that no root is reported where the polynomial is decidedly non-zero.
+// The check of the common case, on values the caller would compute anyway:
+// every root's subinterval shows a sign change of p with both ends outside
+// the rounding band, and the signs agree across every stretch the counts
+// call root-free (beside lo, between neighbouring roots, beside hi). Any
+// doubt sends the solve to the full check.
+bool QuickCheck(const Checker& ch, double lo, double hi, const double* L, const double* R, int m) {
+  int previous = ch.Sign(lo, ch.roundingFactor);
+  for (int i = 0; i < m; ++i) {
+    double vl, sl, vr, sr;
+    ch.Evaluate(L[i], &vl, &sl);
+    ch.Evaluate(R[i], &vr, &sr);
+    const int below = Checker::SignOutside(vl, ch.roundingFactor * sl);
+    const int above = Checker::SignOutside(vr, ch.roundingFactor * sr);
+    if (below == 0 || above == 0 || below == above) return false;
+    if (previous != 0 && previous != below) return false;
+    previous = above;
+  }
+  const int atHi = ch.Sign(hi, ch.roundingFactor);
+  return previous == 0 || atHi == 0 || previous == atHi;
+}
+
+// One root of an attempt: its final subinterval (repaired when p shows a
+// decided sign change beside a subinterval that has none), whether p bears a
+// root out there, the signs of p beside it with the points where they were
+// found ([zoneLo, zoneHi]: the stretch around the root where they are not
+// decided, or where the search stopped), and the limits of that search.
+struct CheckedRoot {
+  double lower, upper;
+  bool confirmed;
+  int signBelow, signAbove;
+  double zoneLo, zoneHi;
+  double limitLo, limitHi;
+};
+
+// True when p is numerically zero at an end of [lower, upper] or, narrowing
+// the subinterval on the counts for as long as it shrinks, at a point of it,
+// or changes sign inside it.
+template <class Count>
+bool ReachesZeroBand(const Checker& ch, const Count& V, int Vlo, int index, double lower, double upper) {
+  const int sa = ch.Sign(lower, ch.zeroFactor);
+  if (sa == 0 || ch.Sign(upper, ch.zeroFactor) == 0) return true;
+  double a = lower, b = upper;
+  for (int step = 0; step < 128; ++step) {
+    const double mid = (a + b) * 0.5;
+    if (!(mid > a && mid < b)) return false;
+    const int s = ch.Sign(mid, ch.zeroFactor);
+    if (s == 0 || s != sa) return true;
+    if (Vlo - V(mid) >= index + 1) {
+      b = mid;
+    } else {
+      a = mid;
+    }
+  }
+  return false;
+}
+
+// The full check of one attempt's m roots (L, R ascending) on [lo, hi], with
+// a record per root. Returns true when every root is borne out by p and the
+// decided signs agree across every root-free stretch.
+template <class Count>
+bool FullCheck(const Checker& ch, const Count& V, int Vlo, double lo, double hi, const double* L, const double* R,
+               int m, double tolerance, std::vector<CheckedRoot>& out) {
+  out.resize(static_cast<size_t>(m));
+  bool consistent = true;
+  for (int i = 0; i < m; ++i) {
+    CheckedRoot& r = out[static_cast<size_t>(i)];
+    r.lower = L[i];
+    r.upper = R[i];
+    r.limitLo = i == 0 ? lo : std::fmax(L[i] - (L[i] - R[i - 1]) * 0.5, R[i - 1]);
+    r.limitHi = i == m - 1 ? hi : std::fmin(R[i] + (L[i + 1] - R[i]) * 0.5, L[i + 1]);
+    r.zoneLo = L[i];
+    r.zoneHi = R[i];
+    r.signBelow = r.signAbove = 0;
+    double vl, sl, vr, sr;
+    ch.Evaluate(L[i], &vl, &sl);
+    ch.Evaluate(R[i], &vr, &sr);
+    if ((vl > 0.0 && vr < 0.0) || (vl < 0.0 && vr > 0.0)) {
+      r.confirmed = true;
+      r.signBelow = Checker::SignOutside(vl, ch.roundingFactor * sl);
+      if (r.signBelow == 0 && L[i] > r.limitLo)
+        r.signBelow = SideSign(ch, L[i], -1, r.limitLo, tolerance, ch.roundingFactor, &r.zoneLo);
+      r.signAbove = Checker::SignOutside(vr, ch.roundingFactor * sr);
+      if (r.signAbove == 0 && R[i] < r.limitHi)
+        r.signAbove = SideSign(ch, R[i], +1, r.limitHi, tolerance, ch.roundingFactor, &r.zoneHi);
+    } else {
+      // No sign change across the subinterval: a root of even multiplicity,
+      // a root the counts misplaced, or none.
+      r.confirmed = ReachesZeroBand(ch, V, Vlo, i, L[i], R[i]);
+      if (!r.confirmed) {
+        consistent = false;
+        continue;
+      }
+      if (L[i] > r.limitLo) r.signBelow = SideSign(ch, L[i], -1, r.limitLo, tolerance, ch.zeroFactor, &r.zoneLo);
+      if (R[i] < r.limitHi) r.signAbove = SideSign(ch, R[i], +1, r.limitHi, tolerance, ch.zeroFactor, &r.zoneHi);
+      if (r.signBelow != 0 && r.signAbove != 0 && r.signBelow != r.signAbove)
+        r.upper = BisectOnSigns(ch, r.zoneLo, r.zoneHi, r.signBelow, tolerance, &r.lower);
+    }
+  }
+  int previous = ch.Sign(lo, ch.roundingFactor);
+  for (int i = 0; i < m; ++i) {
+    const CheckedRoot& r = out[static_cast<size_t>(i)];
+    if (!r.confirmed) continue;
+    if (previous != 0 && r.signBelow != 0 && previous != r.signBelow) consistent = false;
+    previous = r.signAbove;
+  }
+  const int atHi = ch.Sign(hi, ch.roundingFactor);
+  if (previous != 0 && atHi != 0 && previous != atHi) consistent = false;
+  return consistent;
+}
+
+// A root found by a rebuilt sequence or on another polynomial, taken into
+// the accepted ones (ascending) when p bears it out: a bracket around it,
+// widened fourfold from max(tolerance, |at| * 2^-52) within [limitLo,
+// limitHi], at whose ends p has signs outside the zero band and opposite,
+// holding no accepted root. Its value is then refined on the signs of p.
+// Roots that the configured division tolerance merges into one multiple
+// root stay merged: p is numerically zero between them, and a bracket wide
+// enough to leave that stretch holds both.
+void AcceptNewRoot(const Checker& ch, double at, double limitLo, double limitHi, double tolerance,
+                   std::vector<CheckedRoot>& accepted) {
+  double w = std::fmax(tolerance, std::fabs(at) * kEpsilon);
+  double a = at, b = at;
+  int sa = 0, sb = 0;
+  for (int step = 0; step < 2 * kSideSearchSteps; ++step) {
+    a = std::fmax(at - w, limitLo);
+    b = std::fmin(at + w, limitHi);
+    sa = ch.Sign(a, ch.zeroFactor);
+    sb = ch.Sign(b, ch.zeroFactor);
+    if ((sa != 0 && sb != 0 && sa != sb) || (a == limitLo && b == limitHi)) break;
+    w *= 4.0;
+  }
+  if (sa == 0 || sb == 0 || sa == sb) return;
+  for (const CheckedRoot& r : accepted) {
+    const double lo = std::fmin(r.zoneLo, r.lower);
+    const double hi = std::fmax(r.zoneHi, r.upper);
+    if (lo <= b && a <= hi) return;
+  }
+  CheckedRoot r;
+  r.limitLo = limitLo;
+  r.limitHi = limitHi;
+  r.zoneLo = a;
+  r.zoneHi = b;
+  r.signBelow = sa;
+  r.signAbove = sb;
+  r.upper = BisectOnSigns(ch, a, b, sa, tolerance, &r.lower);
+  r.confirmed = true;
+  auto pos = std::lower_bound(accepted.begin(), accepted.end(), r,
+                              [](const CheckedRoot& x, const CheckedRoot& y) { return x.upper < y.upper; });
+  accepted.insert(pos, r);
+}
+
+// Divides p (degree n) by x - r into q (degree n - 1), composite: the
+// forward recurrence (from the leading coefficient) gives q_0 ... q_{k-1}
+// and the backward one (from the constant term) q_k ... q_{n-1}, with k the
+// index of the largest term |c_k| |r|^(n-k) of p at r. Each recurrence is
+// stable on its side of that term, where the other loses the small
+// coefficients to cancellation.
+void Deflate(const double* p, int n, double r, double* q) {
+  const double logR = std::log2(std::fabs(r));
+  int k = 0;
+  double best = -std::numeric_limits<double>::infinity();
+  for (int j = 0; j <= n; ++j) {
+    if (p[j] == 0.0) continue;
+    const double t = std::log2(std::fabs(p[j])) + (n - j) * logR;
+    if (t > best) {
+      best = t;
+      k = j;
+    }
+  }
+  if (k > n - 1) k = n - 1;
+  if (k < 1) k = 0;
+  double f = p[0];
+  for (int j = 0; j < k; ++j) {
+    q[j] = f;
+    f = p[j + 1] + r * f;
+  }
+  double b = -p[n] / r;
+  q[n - 1] = b;
+  for (int j = n - 1; j > k; --j) {
+    b = (b - p[j]) / r;
+    q[j - 1] = b;
+  }
+}
+
+// log2 of the ratio between Fujiwara's bounds on the largest and the
+// smallest root modulus, 2 max_j |c_j / c_0|^(1/j) and its counterpart on
+// the reversed polynomial (c_n != 0), from the binary exponents alone.
+double RootSpreadBits(const double* p, int n) {
+  const int e0 = std::ilogb(p[0]);
+  const int en = std::ilogb(p[n]);
+  double top = -std::numeric_limits<double>::infinity();
+  double bottom = -std::numeric_limits<double>::infinity();
+  for (int j = 1; j <= n; ++j) {
+    if (p[j] != 0.0) top = std::fmax(top, static_cast<double>(std::ilogb(p[j]) - e0 + 1) / j);
+    if (p[n - j] != 0.0) bottom = std::fmax(bottom, static_cast<double>(std::ilogb(p[n - j]) - en + 1) / j);
+  }
+  return top + bottom + 2.0;
+}
+
+// 1 + max |c_j / c_0|, a bound on the moduli of all roots, capped at a
+// quarter of the largest double so that the interval around it stays finite.
+double RootBound(const double* p, int n) {
+  double big = 0.0;
+  for (int i = 1; i <= n; ++i) big = std::fmax(big, std::fabs(p[i] / p[0]));
+  const double cap = std::numeric_limits<double>::max() * 0.25;
+  const double b = 1.0 + big;
+  return b < cap ? b : cap;
+}
+
+// The last guard of the paths that went past the quick check: drops every
+// root r (the last skipLast entries aside) at which p is not numerically zero
+// and keeps one sign on [r - tolerance, r], so that no root is reported where
+// the polynomial is decidedly non-zero.
 int KeepRootsBorneOut(const Checker& ch, double* roots, int count, int skipLast, double tolerance) {
   int kept = 0;
   for (int i = 0; i < count; ++i) {
     const double r = roots[i];
-    bool keep = i >= count - skipLast || ch.DecidedSign(r) == 0;
+    bool keep = i >= count - skipLast || ch.Sign(r, ch.zeroFactor) == 0;
     if (!keep) {
       const double v = Horner(ch.p, ch.n, r);
       const double w = Horner(ch.p, ch.n, r - tolerance);
-      keep = (v > 0.0) != (w > 0.0) || ch.DecidedSign(r - tolerance) == 0;
+      keep = (v > 0.0) != (w > 0.0) || ch.Sign(r - tolerance, ch.zeroFactor) == 0;
     }
     if (keep) roots[kept++] = r;
   }
@@ -584,20 +732,30 @@ int PolynomialSolversUnivariate::SequenceBisectionSolve(double* coeffs, int degr
     roots[0] = 0.0;
     return 1;
   }
-  std::vector<double> p(static_cast<size_t>(n) + 1);
-  ScaleToUnitRange(coeffs, n, p.data());
 
-  // ---- Phase 2: sequence and square-free reduction. The storage fits
-  // either family, so that a rebuild can use the other one.
-  const double divTol = DivisionTolerance;
-  std::vector<double> seq(static_cast<size_t>(HabichtStorageSize(n)));
+  // One workspace for the solve: the working polynomial, the sequence's
+  // coefficients (room for either family, so that a rebuild can use the
+  // other one) and the lower bounds L; one for the sequence's ints. The upper
+  // bounds R live in the caller's roots array.
+  const int storage = HabichtStorageSize(n);
+  std::vector<double> work(static_cast<size_t>(n + 1) + static_cast<size_t>(storage) + static_cast<size_t>(n));
+  double* p = work.data();
+  double* seq = p + (n + 1);
+  double* L = seq + storage;
+  double* R = roots;
   std::vector<int> ints(2 * (static_cast<size_t>(n) + 1));
   int* degrees = ints.data();
   int* offsets = degrees + (n + 1);
+  ScaleToUnitRange(coeffs, n, p);
+
+  // ---- Phase 2: sequence and square-free reduction.
+  const double divTol = DivisionTolerance;
+  const Checker checker{p, n, 2.0 * n * kHornerBoundFactor,
+                        2.0 * n * kHornerBoundFactor + (divTol > 0.0 ? divTol : 0.0)};
   int count = 0;
   auto build = [&](bool habicht, double t) {
-    count = habicht ? BuildHabichtSequence(p.data(), n, seq.data(), degrees, offsets, t)
-                    : BuildSturmSequence(p.data(), n, seq.data(), degrees, offsets, t);
+    count = habicht ? BuildHabichtSequence(p, n, seq, degrees, offsets, t)
+                    : BuildSturmSequence(p, n, seq, degrees, offsets, t);
   };
   build(useHabicht, divTol);
   if (squareFree) {
@@ -605,7 +763,7 @@ int PolynomialSolversUnivariate::SequenceBisectionSolve(double* coeffs, int degr
     if (g > 0) {
       std::vector<double> quotient(static_cast<size_t>(n - g) + 1);
       std::vector<double> remainder(static_cast<size_t>(g));
-      DividePolynomials(p.data(), n, seq.data() + offsets[count - 1], g, quotient.data(), remainder.data(), divTol);
+      DividePolynomials(p, n, seq + offsets[count - 1], g, quotient.data(), remainder.data(), divTol);
       // The quotient replaces p only when it is usable:
       //  - every coefficient finite and the leading one clear of underflow.
       //    Dividing by a factor whose coefficients are tiny next to p's (badly
@@ -618,26 +776,20 @@ int PolynomialSolversUnivariate::SequenceBisectionSolve(double* coeffs, int degr
       bool usable = std::fabs(quotient[0]) >= kTinyMagnitude && std::fabs(quotient[n - g]) >= kTinyMagnitude;
       for (size_t i = 0; i < quotient.size(); ++i) usable = usable && std::isfinite(quotient[i]);
       if (usable) {
-        // The sequence is no longer needed: release it before solving the quotient.
-        seq.clear();
-        seq.shrink_to_fit();
-        ints.clear();
-        ints.shrink_to_fit();
         int result = SequenceBisectionSolve(quotient.data(), n - g, interval, roots, tolerance, endFlags, false,
                                             useHabicht);
         if (zeroRoot && result >= 0) result = MergeIntoZeroRoot(roots, nullptr, result, tolerance);
-        if (result > 0) {
-          const Checker pChecker{p.data(), n, 2.0 * n * kHornerBoundFactor + (divTol > 0.0 ? divTol : 0.0)};
-          result = KeepRootsBorneOut(pChecker, roots, result, zeroRoot ? 1 : 0, tolerance);
-        }
+        // The quotient's roots are checked against the quotient; p has the
+        // final word.
+        if (result > 0) result = KeepRootsBorneOut(checker, roots, result, zeroRoot ? 1 : 0, tolerance);
         return result;
       }
     }
   }
 
-  auto V = [&](double x) { return CountSignVariations(seq.data(), degrees, offsets, count, x, nullptr); };
-  auto VS = [&](double x, int* sign) { return CountSignVariations(seq.data(), degrees, offsets, count, x, sign); };
-  auto pAt = [&](double x) { return Horner(p.data(), n, x); };
+  auto V = [&](double x) { return CountSignVariations(seq, degrees, offsets, count, x, nullptr); };
+  auto VS = [&](double x, int* sign) { return CountSignVariations(seq, degrees, offsets, count, x, sign); };
+  auto pAt = [&](double x) { return Horner(p, n, x); };
   // A chain that ends in a non-constant common factor, or whose degrees drop
   // by more than one, took some remainder coefficient for zero: its counts
   // depend on the division tolerance.
@@ -650,129 +802,120 @@ int PolynomialSolversUnivariate::SequenceBisectionSolve(double* coeffs, int degr
     }
     return last > 0;
   };
-
-  // Phases 3 to 5 on the current sequence, then the bounds sorted (the first
-  // step of phase 6); returns the number of roots the counts show.
-  std::vector<double> L(static_cast<size_t>(n)), R(static_cast<size_t>(n));
+  // Phases 3 to 5 on the current sequence, then the first step of phase 6:
+  // both bound arrays sorted ascending. Returns the number of roots the
+  // counts show.
   Bounds bounds;
   auto isolateAndRefine = [&]() {
     bounds = WorkingBounds(V, pAt, interval, tolerance, n, endFlags);
     const int m = bounds.Vlo - bounds.Vhi;
     if (m < 1) return 0;
-    Isolate(V, pAt, bounds, m, tolerance, L.data(), R.data());
-    Refine(VS, pAt, bounds.Vlo, m, tolerance, L.data(), R.data());
-    std::qsort(R.data(), static_cast<size_t>(m), sizeof(double), CompareAscending);
-    std::qsort(L.data(), static_cast<size_t>(m), sizeof(double), CompareAscending);
+    Isolate(V, pAt, bounds, m, tolerance, L, R);
+    Refine(VS, pAt, bounds.Vlo, m, tolerance, L, R);
+    std::qsort(R, static_cast<size_t>(m), sizeof(double), CompareAscending);
+    std::qsort(L, static_cast<size_t>(m), sizeof(double), CompareAscending);
     return m;
   };
 
-  // ---- Checks against p, and rebuilt sequences where they fail.
-  const double zeroBand = divTol > 0.0 ? divTol : 0.0;
-  const Checker checker{p.data(), n, 2.0 * n * kHornerBoundFactor + zeroBand};
   int m = isolateAndRefine();
-  std::vector<CheckedRoot> checked;
-  bool settled = CheckAttempt(checker, V, bounds.Vlo, bounds.lo, bounds.hi, L.data(), R.data(), m, tolerance,
-                              checked) &&
-                 !irregular();
-  std::vector<CheckedRoot> accepted;
-  for (const CheckedRoot& r : checked)
-    if (r.confirmed) accepted.push_back(r);
-  if (!settled) {
-    // Tighter division tolerances of the same family, then the other family
-    // without any relative zero test. A root they add must be confirmed by
-    // decided signs of opposite sign on both sides and lie outside the
-    // undecided stretch of every root kept: roots that the configured
-    // tolerance merges into one multiple root stay merged.
+  // Roots spread over more magnitudes than a double holds digits: the counts
+  // can miss pairs of roots inside one root-free stretch, where the signs of p
+  // show nothing, so such a polynomial always takes the path that also
+  // solves the deflated polynomial.
+  const bool spread = RootSpreadBits(p, n) > kSpreadBits;
+  bool viaRecords = spread || !(QuickCheck(checker, bounds.lo, bounds.hi, L, R, m) && !irregular());
+  if (viaRecords) {
+    // ---- The counts and p disagree, or the counts hang on the zero test.
+    std::vector<CheckedRoot> checked, accepted;
+    bool settled = FullCheck(checker, V, bounds.Vlo, bounds.lo, bounds.hi, L, R, m, tolerance, checked) &&
+                   !irregular() && !spread;
+    for (const CheckedRoot& r : checked)
+      if (r.confirmed) accepted.push_back(r);
+    const double lo = bounds.lo;
+    const double hi = bounds.hi;
+    // Rebuilds: tighter division tolerances of the same family, then the
+    // other family without any relative zero test. Their roots count only as
+    // AcceptNewRoot allows.
     struct Rebuild {
       bool habicht;
       double tolerance;
     };
-    std::vector<Rebuild> rebuilds;
+    Rebuild rebuilds[4];
+    int rebuildCount = 0;
     for (double t : kRebuildTolerances)
-      if (t < divTol) rebuilds.push_back({useHabicht, t});
-    rebuilds.push_back({!useHabicht, 0.0});
-    for (const Rebuild& rb : rebuilds) {
-      build(rb.habicht, rb.tolerance);
+      if (t < divTol) rebuilds[rebuildCount++] = {useHabicht, t};
+    rebuilds[rebuildCount++] = {!useHabicht, 0.0};
+    for (int k = 0; k < rebuildCount && !settled; ++k) {
+      build(rebuilds[k].habicht, rebuilds[k].tolerance);
       m = isolateAndRefine();
-      const bool consistent = CheckAttempt(checker, V, bounds.Vlo, bounds.lo, bounds.hi, L.data(), R.data(), m,
-                                           tolerance, checked);
-      for (const CheckedRoot& r : checked) {
-        if (!r.confirmed || r.signBelow == 0 || r.signAbove == 0 || r.signBelow == r.signAbove) continue;
-        bool known = false;
-        for (const CheckedRoot& a : accepted)
-          known = known || (r.zoneLo <= a.zoneHi && a.zoneLo <= r.zoneHi) || std::fabs(r.upper - a.upper) < 2 * tolerance;
-        if (known) continue;
-        auto at = std::lower_bound(accepted.begin(), accepted.end(), r,
-                                   [](const CheckedRoot& x, const CheckedRoot& y) { return x.upper < y.upper; });
-        accepted.insert(at, r);
+      settled = FullCheck(checker, V, bounds.Vlo, bounds.lo, bounds.hi, L, R, m, tolerance, checked) &&
+                !irregular() && !spread;
+      for (const CheckedRoot& r : checked)
+        if (r.confirmed) AcceptNewRoot(checker, r.upper, r.limitLo, r.limitHi, tolerance, accepted);
+    }
+    if (!settled) {
+      // Roots spread over many magnitudes defeat every sequence of p: the
+      // remainders lose the small roots to the rounding of the large
+      // coefficients. When the interval does not yet hold every root, p is
+      // solved on the whole root bound, so that the large roots outside the
+      // interval are found and divided out in turn; otherwise the roots
+      // confirmed so far are divided out (each simple one, in the stable
+      // direction of its size) and the quotient solved, whose coefficients
+      // no longer span that range. Either way a root found there counts only
+      // as AcceptNewRoot allows, inside [lo, hi].
+      std::vector<double> candidates(static_cast<size_t>(n));
+      int found = 0;
+      const double bound = RootBound(p, n);
+      if (interval[0] > -bound || interval[1] < bound) {
+        double wide[2] = {-bound, bound};
+        found = SequenceBisectionSolve(p, n, wide, candidates.data(), tolerance, 0, false, useHabicht);
+      } else {
+        std::vector<double> q(p, p + n + 1), next(static_cast<size_t>(n) + 1);
+        int qn = n;
+        for (const CheckedRoot& a : accepted) {
+          if (a.signBelow == 0 || a.signAbove == 0 || a.signBelow == a.signAbove) continue;
+          Deflate(q.data(), qn, a.upper, next.data());
+          --qn;
+          q.swap(next);
+        }
+        bool usable = qn >= 1 && qn < n && std::fabs(q[0]) >= kTinyMagnitude;
+        for (int j = 0; usable && j <= qn; ++j) usable = std::isfinite(q[static_cast<size_t>(j)]);
+        if (usable) found = SequenceBisectionSolve(q.data(), qn, interval, candidates.data(), tolerance, 0, false,
+                                                   useHabicht);
       }
-      settled = consistent && !irregular();
-      if (settled) break;
-    }
-  }
-  if (!settled && !accepted.empty() && static_cast<int>(accepted.size()) < n) {
-    // Roots spread over many magnitudes defeat every sequence of p: the
-    // remainders lose the small roots to the rounding of the large
-    // coefficients. Divide out the roots confirmed so far (each simple, by
-    // the stable direction of its size) and solve the quotient, whose
-    // coefficients no longer span that range; each of its roots counts only
-    // where p itself shows a decided sign change around it, and is then
-    // refined on p.
-    std::vector<double> q(p), next(p.size());
-    int qn = n;
-    for (const CheckedRoot& a : accepted) {
-      if (a.signBelow == 0 || a.signAbove == 0 || a.signBelow == a.signAbove) continue;
-      Deflate(q.data(), qn, a.upper, next.data());
-      --qn;
-      q.swap(next);
-    }
-    bool finite = qn >= 1 && qn < n;
-    for (int j = 0; finite && j <= qn; ++j) finite = std::isfinite(q[static_cast<size_t>(j)]);
-    if (finite && std::fabs(q[0]) >= kTinyMagnitude) {
-      std::vector<double> candidates(static_cast<size_t>(qn));
-      const int found = SequenceBisectionSolve(q.data(), qn, interval, candidates.data(), tolerance, endFlags,
-                                               false, useHabicht);
       for (int j = 0; j < found; ++j) {
         const double c = candidates[static_cast<size_t>(j)];
-        CheckedRoot r;
-        r.signBelow = SideSign(checker, c, -1, bounds.lo, tolerance, &r.zoneLo);
-        r.signAbove = SideSign(checker, c, +1, bounds.hi, tolerance, &r.zoneHi);
-        if (r.signBelow == 0 || r.signAbove == 0 || r.signBelow == r.signAbove) continue;
-        r.upper = BisectOnSigns(checker, r.zoneLo, r.zoneHi, r.signBelow, tolerance, &r.lower);
-        r.confirmed = true;
-        bool known = false;
-        for (const CheckedRoot& a : accepted)
-          known = known || (r.zoneLo <= a.zoneHi && a.zoneLo <= r.zoneHi) || std::fabs(r.upper - a.upper) < 2 * tolerance;
-        if (known) continue;
-        auto at = std::lower_bound(accepted.begin(), accepted.end(), r,
-                                   [](const CheckedRoot& x, const CheckedRoot& y) { return x.upper < y.upper; });
-        accepted.insert(at, r);
+        if (!(c >= lo && c <= hi)) continue;
+        const double below = j > 0 ? std::fmax(lo, (candidates[j - 1] + c) * 0.5) : lo;
+        const double above = j + 1 < found ? std::fmin(hi, (candidates[j + 1] + c) * 0.5) : hi;
+        AcceptNewRoot(checker, c, below, above, tolerance, accepted);
       }
+    }
+    m = static_cast<int>(accepted.size());
+    for (int i = 0; i < m; ++i) {
+      R[i] = accepted[static_cast<size_t>(i)].upper;
+      L[i] = accepted[static_cast<size_t>(i)].lower;
     }
   }
 
   // ---- Phase 6: merge, and the zero root.
-  int kept = static_cast<int>(accepted.size());
-  for (int i = 0; i < kept; ++i) {
-    R[static_cast<size_t>(i)] = accepted[static_cast<size_t>(i)].upper;
-    L[static_cast<size_t>(i)] = accepted[static_cast<size_t>(i)].lower;
-  }
-  if (kept == 0) {
+  if (m < 1) {
     roots[0] = 0.0;
     return zeroRoot ? 1 : 0;
   }
+  int kept = m;
   int i = 1;
   while (i < kept) {
     if (R[i] < R[i - 1] + 2 * tolerance || L[i] < L[i - 1] + 2 * tolerance ||
         (zeroRoot && std::fabs(R[i]) < 2 * tolerance)) {
-      RemoveAt(R.data(), i, kept);
-      RemoveAt(L.data(), i, kept);
+      RemoveAt(R, i, kept);
+      RemoveAt(L, i, kept);
       --kept;
     } else {
       ++i;
     }
   }
-  for (int j = 0; j < kept; ++j) roots[j] = R[static_cast<size_t>(j)];
-  if (zeroRoot) kept = MergeIntoZeroRoot(roots, nullptr, kept, tolerance);
-  return KeepRootsBorneOut(checker, roots, kept, zeroRoot ? 1 : 0, tolerance);
+  if (zeroRoot) kept = MergeIntoZeroRoot(R, L, kept, tolerance);
+  if (viaRecords) kept = KeepRootsBorneOut(checker, roots, kept, zeroRoot ? 1 : 0, tolerance);
+  return kept;
 }

@@ -517,6 +517,15 @@ TEST_P(BothFamilies, WideRangesAndSpuriousRoots) {
     double slack;  // relative
   } cases[] = {
       {"roots 1e-9, 1, 1e9", polytest::FromRoots({1e-9, 1, 1e9}), -2e9, 2e9, 1e-11, {1e-9, 1, 1e9}, 1e-12},
+      {"roots 1e-20, 1, 1e20", polytest::FromRoots({1e-20, 1, 1e20}), -2e20, 2e20, 1e-22, {1e-20, 1, 1e20}, 1e-12},
+      {"(1e-8 x + 1)(x-1)(x-2)(x-3) on [-4, 4]", polytest::Multiply({1e-8, 1}, polytest::FromRoots({1, 2, 3})), -4, 4,
+       1e-9, {1, 2, 3}, 0},
+      {"(1e-100 x + 1)(x-1)(x-2)(x-3) on [-4, 4]",
+       polytest::Multiply({1e-100, 1}, polytest::FromRoots({1, 2, 3})), -4, 4, 1e-9, {1, 2, 3}, 0},
+      {"(1e-300 x + 1)(x-1)(x-2)(x-3) on [-4, 4]",
+       polytest::Multiply({1e-300, 1}, polytest::FromRoots({1, 2, 3})), -4, 4, 1e-9, {1, 2, 3}, 0},
+      {"(1e-16 x + 1)(x-1)(x-2)(x-3) on [-2e16, 4]",
+       polytest::Multiply({1e-16, 1}, polytest::FromRoots({1, 2, 3})), -2e16, 4, 1e-9, {-1e16, 1, 2, 3}, 1e-15},
       {"(x-0.1)(x+0.9)x(x-0.9) + 1e-14 x^5 on [-2e14, 1]",
        polytest::Multiply({1e-14, 1}, polytest::FromRoots({0.1, -0.9, 0, 0.9})), -2e14, 1, 1e-9,
        {-1e14, -0.9, 0.1, 0.9, 0}, 1e-6},
