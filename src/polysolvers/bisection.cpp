@@ -2,7 +2,9 @@
 // Sturm-Habicht sequence, bisection and refinement.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -25,6 +27,11 @@ inline double Horner(const double* c, int degree, double x) {
 }
 
 inline bool Vanishes(double v) { return std::fabs(v) < kTinyMagnitude; }
+
+// max and min of two values that are not NaN, inline (std::fmax and
+// std::fmin may be library calls under strict floating point).
+inline double Larger(double a, double b) { return a > b ? a : b; }
+inline double Smaller(double a, double b) { return a < b ? a : b; }
 
 // Removes entry i of a[0 ... count - 1], shifting the later ones down.
 inline void RemoveAt(double* a, int i, int count) {
@@ -63,6 +70,13 @@ int PolynomialSolversUnivariate::HabichtBisectionSolve(double* coeffs, int degre
                                                        bool squareFree) {
   return SequenceBisectionSolve(coeffs, degree, interval, roots, tolerance, endFlags, squareFree, true);
 }
+
+// The out-of-line marking of the rare path.
+#if defined(__GNUC__)
+#define ORV_BISECTION_COLD __attribute__((noinline, cold))
+#else
+#define ORV_BISECTION_COLD
+#endif
 
 namespace {
 
@@ -135,6 +149,7 @@ struct Bounds {
   int maxWidening;  // their step limit, 2n + 64
   double lo, hi;
   int Vlo, Vhi;
+  double pLo, pHi;  // p at lo and hi
 };
 
 // A bound that is a root is moved past it: a window around it is widened
@@ -154,9 +169,11 @@ Bounds WorkingBounds(const Count& V, const Eval& pAt, const double* interval, do
   b.Vhi = V(b.hi);
   b.maxWidening = 2 * n + 64;
   const int maxWidening = b.maxWidening;
+  b.pLo = pAt(b.lo);
+  b.pHi = pAt(b.hi);
   for (int which = 0; which < 2; ++which) {
     const double E = which == 0 ? b.lo : b.hi;
-    if (!Vanishes(pAt(E))) continue;
+    if (!Vanishes(which == 0 ? b.pLo : b.pHi)) continue;
     const int V0 = which == 0 ? b.Vlo : b.Vhi;
     double xl = E, xr = E;
     int Vl = V0, Vr = V0;
@@ -177,10 +194,12 @@ Bounds WorkingBounds(const Count& V, const Eval& pAt, const double* interval, do
       const bool closed = (endFlags & 1) != 0;
       b.lo = closed ? xl : xr;
       b.Vlo = closed ? Vl : Vr;
+      b.pLo = pAt(b.lo);
     } else {
       const bool closed = (endFlags & 2) != 0;
       b.hi = closed ? xr : xl;
       b.Vhi = closed ? Vr : Vl;
+      b.pHi = pAt(b.hi);
     }
   }
   return b;
@@ -420,6 +439,12 @@ struct Checker {
     *value = v;
     *size = s;
   }
+  // sum |c_j| a^j for a >= 0.
+  double Size(double a) const {
+    double s = std::fabs(p[0]);
+    for (int i = 1; i <= n; ++i) s = s * a + std::fabs(p[i]);
+    return s;
+  }
   // +1 or -1 when v lies outside [-band, band], 0 inside it or when v is not
   // finite.
   static int SignOutside(double v, double band) {
@@ -450,8 +475,9 @@ struct Checker {
 // point where p has a sign outside the band of the given factor: steps start
 // at max(tolerance, |x0| * 2^-52) and grow fourfold. Returns that sign and
 // the point in *at, or 0 with *at the last point tried.
-int SideSign(const Checker& ch, double x0, int dir, double limit, double tolerance, double factor, double* at) {
-  double w = std::fmax(tolerance, std::fabs(x0) * kEpsilon);
+int SideSign(const Checker& ch, double x0, int dir, double limit, double tolerance, double factor, double* at,
+             double firstStep = 0.0) {
+  double w = Larger(Larger(tolerance, std::fabs(x0) * kEpsilon), firstStep);
   double x = x0;
   for (int s = 0; s < kSideSearchSteps; ++s) {
     x = x0 + dir * w;
@@ -490,24 +516,53 @@ double BisectOnSigns(const Checker& ch, double a, double b, int sa, double toler
   return b;
 }
 
-// The check of the common case, on values the caller would compute anyway:
-// every root's subinterval shows a sign change of p with both ends outside
-// the rounding band, and the signs agree across every stretch the counts
-// call root-free (beside lo, between neighbouring roots, beside hi). Any
-// doubt sends the solve to the full check.
-bool QuickCheck(const Checker& ch, double lo, double hi, const double* L, const double* R, int m) {
-  int previous = ch.Sign(lo, ch.roundingFactor);
+// The check of the common case, without records: every root's subinterval
+// shows a sign change of p, the signs beside it are decided (at its ends, or
+// found by SideSign within half the distance to its neighbours), and they
+// agree across every stretch the counts call root-free (beside lo, between
+// neighbouring roots, beside hi). Any doubt sends the solve to the full
+// check.
+bool QuickCheck(const Checker& ch, const Bounds& bounds, const double* L, const double* R, int m,
+                double tolerance) {
+  // One band for the whole interval first: sum |c_j| |x|^j grows with |x|,
+  // so its value at the bound of larger magnitude covers every point inside.
+  // Only where a value falls inside that band is the band at the point
+  // itself computed.
+  const double lo = bounds.lo;
+  const double hi = bounds.hi;
+  const double wideBand = ch.roundingFactor * ch.Size(Larger(std::fabs(lo), std::fabs(hi)));
+  auto signAt = [&](double x, double v) {
+    const int s = Checker::SignOutside(v, wideBand);
+    return s != 0 ? s : Checker::SignOutside(v, ch.roundingFactor * ch.Size(std::fabs(x)));
+  };
+  int previous = signAt(lo, bounds.pLo);
   for (int i = 0; i < m; ++i) {
-    double vl, sl, vr, sr;
-    ch.Evaluate(L[i], &vl, &sl);
-    ch.Evaluate(R[i], &vr, &sr);
-    const int below = Checker::SignOutside(vl, ch.roundingFactor * sl);
-    const int above = Checker::SignOutside(vr, ch.roundingFactor * sr);
+    const double vl = Horner(ch.p, ch.n, L[i]);
+    const double vr = Horner(ch.p, ch.n, R[i]);
+    if (!((vl > 0.0 && vr < 0.0) || (vl < 0.0 && vr > 0.0))) return false;
+    int below = signAt(L[i], vl);
+    int above = signAt(R[i], vr);
+    if (below == 0 || above == 0) {
+      // The first step out of the band, from the secant slope of p across
+      // the subinterval: twice the band's width in x.
+      const double band = ch.roundingFactor * ch.Size(Larger(std::fabs(L[i]), std::fabs(R[i])));
+      const double slope = std::fabs(vr - vl) / (R[i] - L[i]);
+      const double step = slope > 0.0 ? 2.0 * band / slope : 0.0;
+      double at;
+      if (below == 0) {
+        const double limit = i == 0 ? lo : Larger(L[i] - (L[i] - R[i - 1]) * 0.5, R[i - 1]);
+        if (L[i] > limit) below = SideSign(ch, L[i], -1, limit, tolerance, ch.roundingFactor, &at, step);
+      }
+      if (above == 0) {
+        const double limit = i == m - 1 ? hi : Smaller(R[i] + (L[i + 1] - R[i]) * 0.5, L[i + 1]);
+        if (R[i] < limit) above = SideSign(ch, R[i], +1, limit, tolerance, ch.roundingFactor, &at, step);
+      }
+    }
     if (below == 0 || above == 0 || below == above) return false;
     if (previous != 0 && previous != below) return false;
     previous = above;
   }
-  const int atHi = ch.Sign(hi, ch.roundingFactor);
+  const int atHi = signAt(hi, bounds.pHi);
   return previous == 0 || atHi == 0 || previous == atHi;
 }
 
@@ -558,8 +613,8 @@ bool FullCheck(const Checker& ch, const Count& V, int Vlo, double lo, double hi,
     CheckedRoot& r = out[static_cast<size_t>(i)];
     r.lower = L[i];
     r.upper = R[i];
-    r.limitLo = i == 0 ? lo : std::fmax(L[i] - (L[i] - R[i - 1]) * 0.5, R[i - 1]);
-    r.limitHi = i == m - 1 ? hi : std::fmin(R[i] + (L[i + 1] - R[i]) * 0.5, L[i + 1]);
+    r.limitLo = i == 0 ? lo : Larger(L[i] - (L[i] - R[i - 1]) * 0.5, R[i - 1]);
+    r.limitHi = i == m - 1 ? hi : Smaller(R[i] + (L[i + 1] - R[i]) * 0.5, L[i + 1]);
     r.zoneLo = L[i];
     r.zoneHi = R[i];
     r.signBelow = r.signAbove = 0;
@@ -610,12 +665,12 @@ bool FullCheck(const Checker& ch, const Count& V, int Vlo, double lo, double hi,
 // enough to leave that stretch holds both.
 void AcceptNewRoot(const Checker& ch, double at, double limitLo, double limitHi, double tolerance,
                    std::vector<CheckedRoot>& accepted) {
-  double w = std::fmax(tolerance, std::fabs(at) * kEpsilon);
+  double w = Larger(tolerance, std::fabs(at) * kEpsilon);
   double a = at, b = at;
   int sa = 0, sb = 0;
   for (int step = 0; step < 2 * kSideSearchSteps; ++step) {
-    a = std::fmax(at - w, limitLo);
-    b = std::fmin(at + w, limitHi);
+    a = Larger(at - w, limitLo);
+    b = Smaller(at + w, limitHi);
     sa = ch.Sign(a, ch.zeroFactor);
     sb = ch.Sign(b, ch.zeroFactor);
     if ((sa != 0 && sb != 0 && sa != sb) || (a == limitLo && b == limitHi)) break;
@@ -623,8 +678,8 @@ void AcceptNewRoot(const Checker& ch, double at, double limitLo, double limitHi,
   }
   if (sa == 0 || sb == 0 || sa == sb) return;
   for (const CheckedRoot& r : accepted) {
-    const double lo = std::fmin(r.zoneLo, r.lower);
-    const double hi = std::fmax(r.zoneHi, r.upper);
+    const double lo = Smaller(r.zoneLo, r.lower);
+    const double hi = Larger(r.zoneHi, r.upper);
     if (lo <= b && a <= hi) return;
   }
   CheckedRoot r;
@@ -677,14 +732,30 @@ void Deflate(const double* p, int n, double r, double* q) {
 // log2 of the ratio between Fujiwara's bounds on the largest and the
 // smallest root modulus, 2 max_j |c_j / c_0|^(1/j) and its counterpart on
 // the reversed polynomial (c_n != 0), from the binary exponents alone.
+// The binary exponent of a finite non-zero v, read from its bits (ilogb for
+// subnormals).
+inline int BinaryExponent(double v) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  const int e = static_cast<int>((bits >> 52) & 0x7ff);
+  return e == 0 ? std::ilogb(v) : e - 1023;
+}
+
 double RootSpreadBits(const double* p, int n) {
-  const int e0 = std::ilogb(p[0]);
-  const int en = std::ilogb(p[n]);
+  const int e0 = BinaryExponent(p[0]);
+  const int en = BinaryExponent(p[n]);
+  // Each quotient below is at most emax - e0 + 1 or emax - en + 1: when
+  // their sum is small, so is the spread, and the divisions are skipped.
+  int emax = e0 > en ? e0 : en;
+  for (int j = 1; j < n; ++j)
+    if (p[j] != 0.0) emax = std::max(emax, BinaryExponent(p[j]));
+  const int roughBound = 2 * emax - e0 - en + 4;
+  if (roughBound <= 52) return roughBound;
   double top = -std::numeric_limits<double>::infinity();
   double bottom = -std::numeric_limits<double>::infinity();
   for (int j = 1; j <= n; ++j) {
-    if (p[j] != 0.0) top = std::fmax(top, static_cast<double>(std::ilogb(p[j]) - e0 + 1) / j);
-    if (p[n - j] != 0.0) bottom = std::fmax(bottom, static_cast<double>(std::ilogb(p[n - j]) - en + 1) / j);
+    if (p[j] != 0.0) top = Larger(top, static_cast<double>(BinaryExponent(p[j]) - e0 + 1) / j);
+    if (p[n - j] != 0.0) bottom = Larger(bottom, static_cast<double>(BinaryExponent(p[n - j]) - en + 1) / j);
   }
   return top + bottom + 2.0;
 }
@@ -693,7 +764,7 @@ double RootSpreadBits(const double* p, int n) {
 // quarter of the largest double so that the interval around it stays finite.
 double RootBound(const double* p, int n) {
   double big = 0.0;
-  for (int i = 1; i <= n; ++i) big = std::fmax(big, std::fabs(p[i] / p[0]));
+  for (int i = 1; i <= n; ++i) big = Larger(big, std::fabs(p[i] / p[0]));
   const double cap = std::numeric_limits<double>::max() * 0.25;
   const double b = 1.0 + big;
   return b < cap ? b : cap;
@@ -823,9 +894,10 @@ int PolynomialSolversUnivariate::SequenceBisectionSolve(double* coeffs, int degr
   // show nothing, so such a polynomial always takes the path that also
   // solves the deflated polynomial.
   const bool spread = RootSpreadBits(p, n) > kSpreadBits;
-  bool viaRecords = spread || !(QuickCheck(checker, bounds.lo, bounds.hi, L, R, m) && !irregular());
-  if (viaRecords) {
-    // ---- The counts and p disagree, or the counts hang on the zero test.
+  bool viaRecords = spread || !(QuickCheck(checker, bounds, L, R, m, tolerance) && !irregular());
+  // ---- The counts and p disagree, or the counts hang on the zero test:
+  // the rare path, kept out of line so that the common one stays lean.
+  auto settleByRecords = [&]() ORV_BISECTION_COLD {
     std::vector<CheckedRoot> checked, accepted;
     bool settled = FullCheck(checker, V, bounds.Vlo, bounds.lo, bounds.hi, L, R, m, tolerance, checked) &&
                    !irregular() && !spread;
@@ -886,17 +958,19 @@ int PolynomialSolversUnivariate::SequenceBisectionSolve(double* coeffs, int degr
       for (int j = 0; j < found; ++j) {
         const double c = candidates[static_cast<size_t>(j)];
         if (!(c >= lo && c <= hi)) continue;
-        const double below = j > 0 ? std::fmax(lo, (candidates[j - 1] + c) * 0.5) : lo;
-        const double above = j + 1 < found ? std::fmin(hi, (candidates[j + 1] + c) * 0.5) : hi;
+        const double below = j > 0 ? Larger(lo, (candidates[j - 1] + c) * 0.5) : lo;
+        const double above = j + 1 < found ? Smaller(hi, (candidates[j + 1] + c) * 0.5) : hi;
         AcceptNewRoot(checker, c, below, above, tolerance, accepted);
       }
     }
-    m = static_cast<int>(accepted.size());
-    for (int i = 0; i < m; ++i) {
+    const int kept = static_cast<int>(accepted.size());
+    for (int i = 0; i < kept; ++i) {
       R[i] = accepted[static_cast<size_t>(i)].upper;
       L[i] = accepted[static_cast<size_t>(i)].lower;
     }
-  }
+    return kept;
+  };
+  if (viaRecords) m = settleByRecords();
 
   // ---- Phase 6: merge, and the zero root.
   if (m < 1) {
