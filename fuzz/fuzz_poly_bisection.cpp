@@ -5,8 +5,9 @@
 // written past the room of `degree` entries, coefficients and interval only
 // read, finite roots ascending and at least 2 * tolerance apart, inside the
 // interval (up to the documented moves of a bound that is a root), the zero
-// root last; and, for polynomials built from well-separated known roots, both
-// families finding every root.
+// root last, none where p keeps one sign and is decidedly non-zero; and, for
+// polynomials built from well-separated known roots, both families finding
+// every root.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -51,6 +52,37 @@ bool DocumentedInvalid(const std::vector<double>& c, int degree, const double* i
     if (!std::isfinite(c[i])) return true;
   if (!std::isfinite(interval[0]) || !std::isfinite(interval[1])) return true;
   return interval[0] + tol > interval[1];
+}
+
+// No bisection root where p keeps one sign and |p| exceeds the band in which
+// it is numerically zero: (2 degree 2^-52 + division tolerance) * sum |c_j|
+// |x|^j. A root r is borne out when p is within that band at r, or changes
+// sign on [r - w, r] (w the tolerance, at least two units in the last place
+// of r, where bisection runs out of midpoints), or is within the band at r -
+// w. p is taken with its factors x divided out (the trailing coefficients
+// below the underflow threshold dropped, as the solvers do), since a factor x
+// changes sign at 0. Where the unscaled evaluation overflows nothing is
+// asserted.
+bool BorneOutByPolynomial(const std::vector<double>& c, int degree, double r, double tol) {
+  while (degree > 0 && std::fabs(c[degree]) < kTiny) --degree;
+  const double divTol = PS::GetDivisionTolerance();
+  const double factor = 2.0 * degree * 2.220446049250313e-16 + (divTol > 0.0 ? divTol : 0.0);
+  auto within = [&](double x, double* value) {
+    double v = 0.0, s = 0.0;
+    for (int i = 0; i <= degree; ++i) {
+      v = v * x + c[i];
+      s = s * std::fabs(x) + std::fabs(c[i]);
+    }
+    *value = v;
+    if (!std::isfinite(v) || !std::isfinite(s)) return true;
+    const double band = factor * s;
+    return band >= v && v >= -band;
+  };
+  double v = 0.0, w = 0.0;
+  if (within(r, &v)) return true;
+  const double step = std::max(tol, 2.0 * (std::nextafter(std::fabs(r), INFINITY) - std::fabs(r)));
+  if (within(r - step, &w)) return true;
+  return (v > 0.0) != (w > 0.0);
 }
 
 void FuzzArbitrary(orv_fuzz::FuzzInput& in) {
@@ -129,6 +161,7 @@ void FuzzArbitrary(orv_fuzz::FuzzInput& in) {
     if (i > 0) ORV_FUZZ_CHECK(roots[i] >= roots[i - 1] + 2 * tol);
     // Near-zero roots merge into the zero root, except a lone one.
     if (zeroRoot && (i > 0 || inside > 1)) ORV_FUZZ_CHECK(!(std::fabs(roots[i]) < 2 * tol));
+    ORV_FUZZ_CHECK(BorneOutByPolynomial(c, degree, roots[i], tol));
   }
 }
 

@@ -742,6 +742,9 @@ inline int BinaryExponent(double v) {
 }
 
 double RootSpreadBits(const double* p, int n) {
+  // A constant term that the power-of-two scaling pushed to zero: as spread
+  // as a double can tell.
+  if (p[0] == 0.0 || p[n] == 0.0) return std::numeric_limits<double>::infinity();
   const int e0 = BinaryExponent(p[0]);
   const int en = BinaryExponent(p[n]);
   // Each quotient below is at most emax - e0 + 1 or emax - en + 1: when
