@@ -209,8 +209,12 @@ class ORV_EXPORT PolynomialSolversUnivariate {
   // found. A root any of these adds is kept only where p has decided signs of
   // opposite sign around it, outside the stretch where p is numerically zero
   // around a root already kept, and is refined by bisection on the signs of
-  // p to the tolerance. Signs at |x| where Horner's rule overflows come from
-  // the reversed polynomial at 1/x, in the counts and in the checks.
+  // p to the tolerance. Where the bound S(x) overflows, the checks take the
+  // sign of p from the reversed polynomial at 1/x. (The counts need no such
+  // care: with finite coefficients an overflowing Horner value keeps its
+  // sign. A sequence whose own coefficients overflow, as the Habicht one of
+  // x^2 + 1e200 x + 1 does, fails the checks and is replaced by the other
+  // family.)
   //
   // What the solve promises, and what it does not:
   //  - No root is reported where p is decidedly non-zero: each reported root

@@ -83,18 +83,6 @@ inline double RescaleFactor(double value) {
   return f;
 }
 
-// The sign (as +-1, or 0 or NaN where even that fails) of a polynomial whose
-// Horner value at x overflowed: for |x| > 1, c(x) = x^d * sum_j c_j (1/x)^(d-j),
-// and the reversed sum at 1/x stays within the coefficients' range.
-inline double SignBeyondOverflow(const double* c, int degree, double x) {
-  const double y = 1.0 / x;
-  double v = c[degree];
-  for (int i = degree - 1; i >= 0; --i) v = v * y + c[i];
-  if (v != v) return v;
-  const double sign = v > 0.0 ? 1.0 : (v < 0.0 ? -1.0 : 0.0);
-  return (degree % 2 == 1 && x < 0.0) ? -sign : sign;
-}
-
 // The first two entries of both sequences: p itself and its derivative.
 void SeedWithDerivative(const double* p, int n, double* coefficients, int* degrees, int* offsets) {
   degrees[0] = n;
@@ -291,8 +279,7 @@ int PolynomialSolversUnivariate::CountSignVariations(double* coefficients, int* 
   int variations = 0;
   int sign = 0;
   for (int j = 0; j < count; ++j) {
-    double v = degrees[j] < 0 ? 0.0 : Horner(coefficients + offsets[j], degrees[j], x);
-    if (!std::isfinite(v) && std::fabs(x) > 1.0) v = SignBeyondOverflow(coefficients + offsets[j], degrees[j], x);
+    const double v = degrees[j] < 0 ? 0.0 : Horner(coefficients + offsets[j], degrees[j], x);
     if (j == 0 && leadingSign != nullptr) {
       *leadingSign = std::fabs(v) < kTinyMagnitude ? 0 : (v > 0.0 ? 1 : -1);
     }
