@@ -56,33 +56,58 @@ bool DocumentedInvalid(const std::vector<double>& c, int degree, const double* i
 
 // No bisection root where p keeps one sign and |p| exceeds the band in which
 // it is numerically zero: (2 degree 2^-52 + division tolerance) * sum |c_j|
-// |x|^j. A root r is borne out when p is within that band at r, or changes
-// sign on [r - w, r] (w the tolerance, at least two units in the last place
-// of r, where bisection runs out of midpoints), or is within the band at r -
-// w. p is taken with its factors x divided out (the trailing coefficients
-// below the underflow threshold dropped, as the solvers do), since a factor x
-// changes sign at 0. Where the unscaled evaluation overflows nothing is
-// asserted.
+// |x|^j. A root r is borne out when p is within that band at r, or somewhere
+// on [r - w, r] (w the tolerance, at least two units in the last place of r,
+// where bisection runs out of midpoints) is within it or has the sign
+// opposite to p(r): a grid of 256 points, then a golden-section search for
+// the least value of sign(p(r)) * p, which finds the dip between two roots
+// closer than w and the bottom at a double root. p is taken with its factors
+// x divided out (the trailing coefficients below the underflow threshold
+// dropped, as the solvers do), since a factor x changes sign at 0. Where the
+// unscaled evaluation overflows nothing is asserted.
 bool BorneOutByPolynomial(const std::vector<double>& c, int degree, double r, double tol) {
   while (degree > 0 && std::fabs(c[degree]) < kTiny) --degree;
   const double divTol = PS::GetDivisionTolerance();
   const double factor = 2.0 * degree * 2.220446049250313e-16 + (divTol > 0.0 ? divTol : 0.0);
-  auto within = [&](double x, double* value) {
+  bool overflow = false;
+  auto value = [&](double x, bool* within) {
     double v = 0.0, s = 0.0;
     for (int i = 0; i <= degree; ++i) {
       v = v * x + c[i];
       s = s * std::fabs(x) + std::fabs(c[i]);
     }
-    *value = v;
-    if (!std::isfinite(v) || !std::isfinite(s)) return true;
+    if (!std::isfinite(v) || !std::isfinite(s)) overflow = true;
     const double band = factor * s;
-    return band >= v && v >= -band;
+    *within = band >= v && v >= -band;
+    return v;
   };
-  double v = 0.0, w = 0.0;
-  if (within(r, &v)) return true;
-  const double step = std::max(tol, 2.0 * (std::nextafter(std::fabs(r), INFINITY) - std::fabs(r)));
-  if (within(r - step, &w)) return true;
-  return (v > 0.0) != (w > 0.0);
+  bool within = false;
+  const double v0 = value(r, &within);
+  if (within || overflow) return true;
+  const double sign = v0 > 0.0 ? 1.0 : -1.0;
+  const double w = std::max(tol, 2.0 * (std::nextafter(std::fabs(r), INFINITY) - std::fabs(r)));
+  auto evidence = [&](double x, double* f) {
+    bool in = false;
+    *f = sign * value(x, &in);
+    return in || *f < 0.0 || overflow;
+  };
+  double f = 0.0;
+  for (int k = 0; k <= 256; ++k)
+    if (evidence(r - w + w * k / 256, &f)) return true;
+  const double g = 0.6180339887498949;
+  double a = r - w, b = r;
+  double x1 = b - g * (b - a), x2 = a + g * (b - a), f1 = 0.0, f2 = 0.0;
+  if (evidence(x1, &f1) || evidence(x2, &f2)) return true;
+  for (int k = 0; k < 100; ++k) {
+    if (f1 < f2) {
+      b = x2, x2 = x1, f2 = f1, x1 = b - g * (b - a);
+      if (evidence(x1, &f1)) return true;
+    } else {
+      a = x1, x1 = x2, f1 = f2, x2 = a + g * (b - a);
+      if (evidence(x2, &f2)) return true;
+    }
+  }
+  return false;
 }
 
 void FuzzArbitrary(orv_fuzz::FuzzInput& in) {

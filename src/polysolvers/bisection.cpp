@@ -773,21 +773,53 @@ double RootBound(const double* p, int n) {
   return b < cap ? b : cap;
 }
 
-// The last guard of the paths that went past the quick check: drops every
-// root r (the last skipLast entries aside) at which p is not numerically zero
-// and keeps one sign on [r - tolerance, r], so that no root is reported where
-// the polynomial is decidedly non-zero.
+// True when p is numerically zero at r, or somewhere on [r - tolerance, r]
+// is numerically zero or has the sign opposite to p(r): a grid of 32 points,
+// then a golden-section search for the least value of sign(p(r)) * p (which
+// finds the dip between two close roots and the bottom at a double root).
+bool BorneOutBelow(const Checker& ch, double r, double tolerance) {
+  if (ch.Sign(r, ch.zeroFactor) == 0) return true;
+  const double s = Horner(ch.p, ch.n, r) > 0.0 ? 1.0 : -1.0;
+  const double a0 = r - tolerance;
+  auto counts = [&](double x) {
+    const int sign = ch.Sign(x, ch.zeroFactor);
+    return sign == 0 || sign != static_cast<int>(s);
+  };
+  for (int k = 0; k <= 32; ++k)
+    if (counts(a0 + tolerance * k / 32)) return true;
+  const double g = 0.6180339887498949;
+  double a = a0, b = r;
+  double x1 = b - g * (b - a), x2 = a + g * (b - a);
+  double f1 = s * Horner(ch.p, ch.n, x1), f2 = s * Horner(ch.p, ch.n, x2);
+  for (int k = 0; k < 80 && b - a > 0.0; ++k) {
+    if (f1 < f2) {
+      b = x2;
+      x2 = x1;
+      f2 = f1;
+      x1 = b - g * (b - a);
+      f1 = s * Horner(ch.p, ch.n, x1);
+      if (counts(x1)) return true;
+    } else {
+      a = x1;
+      x1 = x2;
+      f1 = f2;
+      x2 = a + g * (b - a);
+      f2 = s * Horner(ch.p, ch.n, x2);
+      if (counts(x2)) return true;
+    }
+  }
+  return false;
+}
+
+// The guard of the square-free path, whose roots are those of the quotient:
+// drops every root (the last skipLast entries aside) that p does not bear out
+// on [r - tolerance, r], so that no root is reported where the polynomial is
+// decidedly non-zero.
 int KeepRootsBorneOut(const Checker& ch, double* roots, int count, int skipLast, double tolerance) {
   int kept = 0;
   for (int i = 0; i < count; ++i) {
     const double r = roots[i];
-    bool keep = i >= count - skipLast || ch.Sign(r, ch.zeroFactor) == 0;
-    if (!keep) {
-      const double v = Horner(ch.p, ch.n, r);
-      const double w = Horner(ch.p, ch.n, r - tolerance);
-      keep = (v > 0.0) != (w > 0.0) || ch.Sign(r - tolerance, ch.zeroFactor) == 0;
-    }
-    if (keep) roots[kept++] = r;
+    if (i >= count - skipLast || BorneOutBelow(ch, r, tolerance)) roots[kept++] = r;
   }
   if (kept == 0) roots[0] = 0.0;
   return kept;
@@ -993,6 +1025,5 @@ int PolynomialSolversUnivariate::SequenceBisectionSolve(double* coeffs, int degr
     }
   }
   if (zeroRoot) kept = MergeIntoZeroRoot(R, L, kept, tolerance);
-  if (viaRecords) kept = KeepRootsBorneOut(checker, roots, kept, zeroRoot ? 1 : 0, tolerance);
   return kept;
 }

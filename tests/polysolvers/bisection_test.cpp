@@ -395,20 +395,51 @@ TEST_P(BothFamilies, SquareFreeQuotientInventsNoZeroRoot) {
   }
 }
 
-// True when p is numerically zero at x or changes sign on [x - width, x]:
-// |p(x)| within (2n 2^-52 + division tolerance) * sum |c_j| |x|^j, the band in
-// which rounding and the division tolerance leave its sign open.
+// True when p is numerically zero at x, or somewhere on [x - width, x] is
+// numerically zero or has the sign opposite to p(x): |p| within
+// (2n 2^-52 + division tolerance) * sum |c_j| |x|^j is the band in which
+// rounding and the division tolerance leave its sign open. The points tried:
+// a grid of 256, then a golden-section search for the least value of
+// sign(p(x)) * p (the dip between two roots closer than the width, or the
+// bottom at a double root).
 bool PolynomialBearsRootOut(const std::vector<double>& c, double x, double width) {
   const int n = static_cast<int>(c.size()) - 1;
-  double v = 0.0, s = 0.0;
-  for (double k : c) {
-    v = v * x + k;
-    s = s * std::fabs(x) + std::fabs(k);
+  auto value = [&](double t, double* band) {
+    double v = 0.0, s = 0.0;
+    for (double k : c) {
+      v = v * t + k;
+      s = s * std::fabs(t) + std::fabs(k);
+    }
+    *band = (2.0 * n * 2.220446049250313e-16 + P::GetDivisionTolerance()) * s;
+    return v;
+  };
+  double band;
+  const double v0 = value(x, &band);
+  if (band >= v0 && v0 >= -band) return true;
+  const double sign = v0 > 0 ? 1.0 : -1.0;
+  auto evidence = [&](double t, double* f) {
+    double b;
+    const double v = value(t, &b);
+    *f = sign * v;
+    return !(v > b || v < -b) || sign * v < 0;
+  };
+  double f;
+  for (int k = 0; k <= 256; ++k)
+    if (evidence(x - width + width * k / 256, &f)) return true;
+  const double g = 0.6180339887498949;
+  double a = x - width, b = x;
+  double x1 = b - g * (b - a), x2 = a + g * (b - a), f1, f2;
+  if (evidence(x1, &f1) || evidence(x2, &f2)) return true;
+  for (int k = 0; k < 100; ++k) {
+    if (f1 < f2) {
+      b = x2, x2 = x1, f2 = f1, x1 = b - g * (b - a);
+      if (evidence(x1, &f1)) return true;
+    } else {
+      a = x1, x1 = x2, f1 = f2, x2 = a + g * (b - a);
+      if (evidence(x2, &f2)) return true;
+    }
   }
-  const double band = (2.0 * n * 2.220446049250313e-16 + P::GetDivisionTolerance()) * s;
-  if (band >= v && v >= -band) return true;
-  const double w = polytest::Evaluate(c, x - width);
-  return (w > 0) != (v > 0);
+  return false;
 }
 
 // Cases of the family table whose count is short by the design's merging: a
