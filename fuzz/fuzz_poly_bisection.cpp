@@ -98,7 +98,7 @@ bool BorneOutByPolynomial(const std::vector<double>& c, int degree, double r, do
   double a = r - w, b = r;
   double x1 = b - g * (b - a), x2 = a + g * (b - a), f1 = 0.0, f2 = 0.0;
   if (evidence(x1, &f1) || evidence(x2, &f2)) return true;
-  for (int k = 0; k < 100; ++k) {
+  for (int k = 0; k < 256 && b - a > 0.0; ++k) {
     if (f1 < f2) {
       b = x2, x2 = x1, f2 = f1, x1 = b - g * (b - a);
       if (evidence(x1, &f1)) return true;
