@@ -665,6 +665,7 @@ bool FullCheck(const Checker& ch, const Count& V, int Vlo, double lo, double hi,
 // enough to leave that stretch holds both.
 void AcceptNewRoot(const Checker& ch, double at, double limitLo, double limitHi, double tolerance,
                    std::vector<CheckedRoot>& accepted) {
+  if (!(limitLo <= at && at <= limitHi)) return;
   double w = Larger(tolerance, std::fabs(at) * kEpsilon);
   double a = at, b = at;
   int sa = 0, sb = 0;
@@ -990,6 +991,9 @@ int PolynomialSolversUnivariate::SequenceBisectionSolve(double* coeffs, int degr
         if (usable) found = SequenceBisectionSolve(q.data(), qn, interval, candidates.data(), tolerance, 0, false,
                                                    useHabicht);
       }
+      // Ascending (a zero root of the quotient comes last), so that the
+      // limits below lie between neighbours.
+      std::sort(candidates.begin(), candidates.begin() + (found > 0 ? found : 0));
       for (int j = 0; j < found; ++j) {
         const double c = candidates[static_cast<size_t>(j)];
         if (!(c >= lo && c <= hi)) continue;
