@@ -59,7 +59,7 @@ bool DocumentedInvalid(const std::vector<double>& c, int degree, const double* i
 // |x|^j. A root r is borne out when p is within that band at r, or somewhere
 // on [r - w, r] (w the tolerance, at least two units in the last place of r,
 // where bisection runs out of midpoints) is within it or has the sign
-// opposite to p(r): a grid of 256 points, then a golden-section search for
+// opposite to p(r): a grid of 256 points, then a ternary search for
 // the least value of sign(p(r)) * p, which finds the dip between two roots
 // closer than w and the bottom at a double root. p is taken with its factors
 // x divided out (the trailing coefficients below the underflow threshold
@@ -94,17 +94,17 @@ bool BorneOutByPolynomial(const std::vector<double>& c, int degree, double r, do
   double f = 0.0;
   for (int k = 0; k <= 256; ++k)
     if (evidence(r - w + w * k / 256, &f)) return true;
-  const double g = 0.6180339887498949;
+  // Ternary search, both points fresh in every step.
   double a = r - w, b = r;
-  double x1 = b - g * (b - a), x2 = a + g * (b - a), f1 = 0.0, f2 = 0.0;
-  if (evidence(x1, &f1) || evidence(x2, &f2)) return true;
   for (int k = 0; k < 256 && b - a > 0.0; ++k) {
+    const double x1 = a + (b - a) / 3, x2 = b - (b - a) / 3;
+    double f1 = 0.0, f2 = 0.0;
+    if (evidence(x1, &f1) || evidence(x2, &f2)) return true;
+    if (!(x1 > a && x2 < b)) break;
     if (f1 < f2) {
-      b = x2, x2 = x1, f2 = f1, x1 = b - g * (b - a);
-      if (evidence(x1, &f1)) return true;
+      b = x2;
     } else {
-      a = x1, x1 = x2, f1 = f2, x2 = a + g * (b - a);
-      if (evidence(x2, &f2)) return true;
+      a = x1;
     }
   }
   return false;

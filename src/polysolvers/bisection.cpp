@@ -776,8 +776,8 @@ double RootBound(const double* p, int n) {
 
 // True when p is numerically zero at r, or somewhere on [r - tolerance, r]
 // is numerically zero or has the sign opposite to p(r): a grid of 32 points,
-// then a golden-section search for the least value of sign(p(r)) * p (which
-// finds the dip between two close roots and the bottom at a double root).
+// then a ternary search for the least value of sign(p(r)) * p (which finds
+// the dip between two close roots and the bottom at a double root).
 bool BorneOutBelow(const Checker& ch, double r, double tolerance) {
   if (ch.Sign(r, ch.zeroFactor) == 0) return true;
   const double s = Horner(ch.p, ch.n, r) > 0.0 ? 1.0 : -1.0;
@@ -788,25 +788,19 @@ bool BorneOutBelow(const Checker& ch, double r, double tolerance) {
   };
   for (int k = 0; k <= 32; ++k)
     if (counts(a0 + tolerance * k / 32)) return true;
-  const double g = 0.6180339887498949;
+  // Ternary search with both points fresh in every step (reusing points, as
+  // golden-section search does, lets rounding carry them out of the
+  // shrinking bracket long before it reaches a narrow dip).
   double a = a0, b = r;
-  double x1 = b - g * (b - a), x2 = a + g * (b - a);
-  double f1 = s * Horner(ch.p, ch.n, x1), f2 = s * Horner(ch.p, ch.n, x2);
   for (int k = 0; k < 256 && b - a > 0.0; ++k) {
-    if (f1 < f2) {
+    const double x1 = a + (b - a) / 3;
+    const double x2 = b - (b - a) / 3;
+    if (counts(x1) || counts(x2)) return true;
+    if (!(x1 > a && x2 < b)) break;
+    if (s * Horner(ch.p, ch.n, x1) < s * Horner(ch.p, ch.n, x2)) {
       b = x2;
-      x2 = x1;
-      f2 = f1;
-      x1 = b - g * (b - a);
-      f1 = s * Horner(ch.p, ch.n, x1);
-      if (counts(x1)) return true;
     } else {
       a = x1;
-      x1 = x2;
-      f1 = f2;
-      x2 = a + g * (b - a);
-      f2 = s * Horner(ch.p, ch.n, x2);
-      if (counts(x2)) return true;
     }
   }
   return false;

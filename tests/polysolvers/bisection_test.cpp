@@ -399,7 +399,7 @@ TEST_P(BothFamilies, SquareFreeQuotientInventsNoZeroRoot) {
 // numerically zero or has the sign opposite to p(x): |p| within
 // (2n 2^-52 + division tolerance) * sum |c_j| |x|^j is the band in which
 // rounding and the division tolerance leave its sign open. The points tried:
-// a grid of 256, then a golden-section search for the least value of
+// a grid of 256, then a ternary search for the least value of
 // sign(p(x)) * p (the dip between two roots closer than the width, or the
 // bottom at a double root).
 bool PolynomialBearsRootOut(const std::vector<double>& c, double x, double width) {
@@ -426,17 +426,17 @@ bool PolynomialBearsRootOut(const std::vector<double>& c, double x, double width
   double f;
   for (int k = 0; k <= 256; ++k)
     if (evidence(x - width + width * k / 256, &f)) return true;
-  const double g = 0.6180339887498949;
+  // Ternary search, both points fresh in every step.
   double a = x - width, b = x;
-  double x1 = b - g * (b - a), x2 = a + g * (b - a), f1, f2;
-  if (evidence(x1, &f1) || evidence(x2, &f2)) return true;
   for (int k = 0; k < 256 && b - a > 0.0; ++k) {
+    const double x1 = a + (b - a) / 3, x2 = b - (b - a) / 3;
+    double f1, f2;
+    if (evidence(x1, &f1) || evidence(x2, &f2)) return true;
+    if (!(x1 > a && x2 < b)) break;
     if (f1 < f2) {
-      b = x2, x2 = x1, f2 = f1, x1 = b - g * (b - a);
-      if (evidence(x1, &f1)) return true;
+      b = x2;
     } else {
-      a = x1, x1 = x2, f1 = f2, x2 = a + g * (b - a);
-      if (evidence(x2, &f2)) return true;
+      a = x1;
     }
   }
   return false;
