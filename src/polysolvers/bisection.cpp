@@ -501,8 +501,10 @@ double BisectOnSigns(const Checker& ch, double a, double b, int sa, double toler
   while (b - a > tolerance) {
     const double mid = (a + b) * 0.5;
     if (!(mid > a && mid < b)) break;
+    // Only an exact zero ends it: the values of the scaled p can be far
+    // below the underflow threshold and still carry their sign.
     const double v = Horner(ch.p, ch.n, mid);
-    if (Vanishes(v)) {
+    if (v == 0.0) {
       a = b = mid;
       break;
     }
