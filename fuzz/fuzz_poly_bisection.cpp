@@ -94,9 +94,11 @@ bool BorneOutByPolynomial(const std::vector<double>& c, int degree, double r, do
   double f = 0.0;
   for (int k = 0; k <= 256; ++k)
     if (evidence(r - w + w * k / 256, &f)) return true;
-  // Ternary search, both points fresh in every step.
+  // Ternary search, both points fresh in every step, down to the
+  // resolution of doubles (2048 steps of 2/3 span a dip next to 0 as narrow
+  // as the normal range allows).
   double a = r - w, b = r;
-  for (int k = 0; k < 256 && b - a > 0.0; ++k) {
+  for (int k = 0; k < 2048 && b - a > 0.0; ++k) {
     const double x1 = a + (b - a) / 3, x2 = b - (b - a) / 3;
     double f1 = 0.0, f2 = 0.0;
     if (evidence(x1, &f1) || evidence(x2, &f2)) return true;

@@ -790,11 +790,13 @@ bool BorneOutBelow(const Checker& ch, double r, double tolerance) {
   };
   for (int k = 0; k <= 32; ++k)
     if (counts(a0 + tolerance * k / 32)) return true;
-  // Ternary search with both points fresh in every step (reusing points, as
+  // Ternary search with both points fresh in every step, until the bracket
+  // reaches the resolution of doubles (a dip next to 0 can be as narrow as
+  // the normal range allows: 2048 steps of 2/3 span it). Reusing points, as
   // golden-section search does, lets rounding carry them out of the
-  // shrinking bracket long before it reaches a narrow dip).
+  // shrinking bracket long before it reaches a narrow dip.
   double a = a0, b = r;
-  for (int k = 0; k < 256 && b - a > 0.0; ++k) {
+  for (int k = 0; k < 2048 && b - a > 0.0; ++k) {
     const double x1 = a + (b - a) / 3;
     const double x2 = b - (b - a) / 3;
     if (counts(x1) || counts(x2)) return true;

@@ -426,9 +426,11 @@ bool PolynomialBearsRootOut(const std::vector<double>& c, double x, double width
   double f;
   for (int k = 0; k <= 256; ++k)
     if (evidence(x - width + width * k / 256, &f)) return true;
-  // Ternary search, both points fresh in every step.
+  // Ternary search, both points fresh in every step, down to the
+  // resolution of doubles (2048 steps of 2/3 span a dip next to 0 as narrow
+  // as the normal range allows).
   double a = x - width, b = x;
-  for (int k = 0; k < 256 && b - a > 0.0; ++k) {
+  for (int k = 0; k < 2048 && b - a > 0.0; ++k) {
     const double x1 = a + (b - a) / 3, x2 = b - (b - a) / 3;
     double f1, f2;
     if (evidence(x1, &f1) || evidence(x2, &f2)) return true;
