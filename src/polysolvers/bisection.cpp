@@ -109,12 +109,27 @@ int DegreeWithoutZeroRoot(const double* coeffs, int degree) {
 // and underflow, and makes p and 2^k * p give identical results. It is
 // skipped when it would push the leading coefficient below the underflow
 // threshold.
+//
+// When that shift would push the constant term below the underflow threshold
+// (coefficients spanning more than the exponent range, such as 1e300 x^3 +
+// 8 x^2 - 1e-300), the scaled p would vanish at 0, a root p does not have,
+// and every check of a root near 0 would rest on it: the shift is then
+// reduced so that the constant term stays clear of the threshold, as long as
+// the largest coefficient stays below 2^1000.
 void ScaleToUnitRange(const double* coeffs, int n, double* p) {
   double big = 0.0;
   for (int i = 0; i <= n; ++i) big = std::fabs(coeffs[i]) > big ? std::fabs(coeffs[i]) : big;
   int e = 0;
   std::frexp(big, &e);  // big = m * 2^e, m in [0.5, 1)
   int shift = 1 - e;
+  if (std::fabs(std::ldexp(coeffs[n], shift)) < kTinyMagnitude) {
+    int eLast = 0;
+    std::frexp(coeffs[n], &eLast);
+    int eTiny = 0;
+    std::frexp(kTinyMagnitude, &eTiny);
+    const int needed = eTiny + 1 - eLast;  // keeps |coeffs[n]| * 2^shift above the threshold
+    if (needed + e <= 1000) shift = needed;
+  }
   if (std::fabs(std::ldexp(coeffs[0], shift)) < kTinyMagnitude) shift = 0;
   for (int i = 0; i <= n; ++i) p[i] = std::ldexp(coeffs[i], shift);
 }

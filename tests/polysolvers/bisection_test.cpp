@@ -574,6 +574,18 @@ TEST_P(BothFamilies, WideRangesAndSpuriousRoots) {
     ASSERT_EQ(r.n, static_cast<int>(c.want.size()));
     for (int i = 0; i < r.n; ++i) EXPECT_NEAR(r.roots[i], c.want[i], c.slack * std::fabs(c.want[i]) + 2 * c.tol);
   }
+  // 1e300 x^3 + 8 x^2 - 1e-300: the power-of-two scaling to the unit range
+  // used to push the constant term to zero, and the scaled polynomial then
+  // had a root at 0 that p does not have; the one root, near 1e-200, must lie
+  // in (r - tolerance, r].
+  {
+    const std::vector<double> p{1e300, 8, 0, -1e-300};
+    const Result r = Solve(habicht, p, -0.0078125, 0.0078125, 1e-9);
+    ASSERT_EQ(r.n, 1);
+    EXPECT_GE(r.roots[0], 1e-200);
+    EXPECT_LE(r.roots[0], 1e-9 + 1e-200);
+    EXPECT_TRUE(PolynomialBearsRootOut(p, r.roots[0], 1e-9));
+  }
   // A degree-10 polynomial without a real root, at least 81 on [-2, 2].
   std::vector<double> noReal{1};
   for (int k = 0; k < 5; ++k)
