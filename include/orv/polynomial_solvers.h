@@ -244,11 +244,14 @@ class ORV_EXPORT PolynomialSolversUnivariate {
   //    counts place it. Distinct roots closer together than 2 * tolerance are
   //    reported once.
   //
-  // Cost: on the common path the checks add two evaluations of p per root
-  // and one of S(x) (about 10 % of a solve on the benchmark sets); a solve
-  // whose checks fail, whose chain was cut, or whose roots spread beyond
-  // 2^52 builds up to four more sequences, and the spread ones also solve
-  // the deflated polynomials (recursively, each of lower degree).
+  // Cost: on the common path the checks add two evaluations of p per root,
+  // one of S(x) and a pass over the coefficients' exponents (8 to 17 % of a
+  // solve on the benchmark's random sets of degree 4 to 10); a solve whose
+  // checks fail or whose chain was cut (every polynomial with a pair merged
+  // by DivisionTolerance: about 45 % more on the benchmark's tight pairs)
+  // builds up to four more sequences, and the spread ones also solve p on
+  // its root bound and the deflated polynomials (recursively, each of lower
+  // degree).
   //
   // squareFree uses the quotient only when its coefficients are finite and
   // its leading and constant coefficients are clear of underflow (badly scaled
