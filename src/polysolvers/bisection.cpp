@@ -115,7 +115,7 @@ int DegreeWithoutZeroRoot(const double* coeffs, int degree) {
 // 8 x^2 - 1e-300), the scaled p would vanish at 0, a root p does not have,
 // and every check of a root near 0 would rest on it: the shift is then
 // reduced so that the constant term stays clear of the threshold, as long as
-// the largest coefficient stays below 2^1000.
+// the largest coefficient stays below 2^1022.
 void ScaleToUnitRange(const double* coeffs, int n, double* p) {
   double big = 0.0;
   for (int i = 0; i <= n; ++i) big = std::fabs(coeffs[i]) > big ? std::fabs(coeffs[i]) : big;
@@ -128,7 +128,7 @@ void ScaleToUnitRange(const double* coeffs, int n, double* p) {
     int eTiny = 0;
     std::frexp(kTinyMagnitude, &eTiny);
     const int needed = eTiny + 1 - eLast;  // keeps |coeffs[n]| * 2^shift above the threshold
-    if (needed + e <= 1000) shift = needed;
+    if (needed + e <= 1022) shift = needed;
   }
   if (std::fabs(std::ldexp(coeffs[0], shift)) < kTinyMagnitude) shift = 0;
   for (int i = 0; i <= n; ++i) p[i] = std::ldexp(coeffs[i], shift);
