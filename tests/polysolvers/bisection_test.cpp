@@ -444,7 +444,7 @@ bool PolynomialBearsRootOut(const std::vector<double>& c, double x, double width
   return false;
 }
 
-// Cases of the family table whose count is short by the design's merging: a
+// Cases of the family table whose count is short by the intended merging: a
 // close real pair inside the band where p is numerically zero at the default
 // division tolerance (1e-8) comes back as one double root. Each count is the
 // table's real count minus the merged pairs.
