@@ -5,11 +5,15 @@
 // Polynomials of degree 4 to 10 are built with fixed seeds from known roots:
 // real roots mixed with complex pairs, and at degree 10 a set of 300 with one
 // close pair of real roots, where a companion solver may return the pair as
-// complex zeros and the count goes wrong.
+// complex zeros and the count goes wrong. The family rows solve the cases of
+// the mpmath family table (tests/data/poly_families.h) whose real-root count
+// the rounded coefficients decide, one row per family, each case on an
+// interval holding all its roots with a tolerance below its smallest gap.
 #define ORV_BENCH_COUNT_ALLOCATIONS
 #include <string>
 
 #include "bench_common.h"
+#include "data/poly_families.h"
 #include "orv/polynomial_solvers.h"
 #include "orv/rpoly.h"
 
@@ -42,8 +46,9 @@ constexpr int kMixedSets = 64;
 
 struct Problem {
   std::vector<double> desc;  // descending powers
-  std::vector<double> real;  // the known real roots inside [kLo, kHi]
+  std::vector<double> real;  // the known real roots inside [lo, hi]
   double match;              // a found root within this of a known one matches it
+  double lo = kLo, hi = kHi, tolerance = kTolerance;
 };
 
 bool Clear(double r) { return std::fabs(r - kLo) > kMargin && std::fabs(r - kHi) > kMargin; }
@@ -90,13 +95,62 @@ const std::vector<Problem>& Set(int d, Kind kind) {
   return s;
 }
 
-// Measures `solve(problem, found)` over the set of degree d and kind.
+// The decided cases of one family of the table: every real root of the
+// rounded coefficients is simple and isolated. The interval is a power of two
+// beyond the largest root modulus, the tolerance 1e-9 or less (below a
+// sixteenth of the smallest gap and root magnitude), and a found root matches
+// a known one within four times the largest perturbation radius of the case
+// or four tolerances; for the widely spread cases that is coarse for their
+// small roots, which the count columns still judge.
+std::vector<Problem> MakeFamily(const std::string& family) {
+  std::vector<Problem> ps;
+  for (const polytest::FamilyCase* fc : polytest::kFamilies) {
+    if (family != fc->family || !fc->CountDecided()) continue;
+    Problem p;
+    p.desc = fc->Coefficients();
+    double biggest = 1.0, tol = 1e-9, radius = 0.0;
+    for (int i = 0; i < fc->realCount + fc->pairCount; ++i)
+      biggest = std::max(biggest, std::hypot(fc->roots[i].re, fc->roots[i].im));
+    for (int i = 0; i < fc->realCount; ++i) {
+      const double r = fc->roots[i].re;
+      if (r != 0.0) tol = std::min(tol, std::fabs(r) / 16);
+      if (i > 0) tol = std::min(tol, (r - fc->roots[i - 1].re) / 16);
+      radius = std::max(radius, fc->roots[i].radius);
+      p.real.push_back(r);
+    }
+    p.hi = std::ldexp(1.0, std::ilogb(biggest) + 2);
+    p.lo = -p.hi;
+    p.tolerance = tol;
+    p.match = std::max(4 * radius, 4 * tol);
+    ps.push_back(p);
+  }
+  return ps;
+}
+
+const char* const kFamilyNames[] = {"wilkinson", "wilkinson-scaled", "chebyshev", "legendre", "mignotte",
+                                     "spread",    "tiny-lead",        "near-double", "complex", "kameny",
+                                     "random"};
+constexpr int kFamilyCount = sizeof(kFamilyNames) / sizeof(kFamilyNames[0]);
+
+const std::vector<Problem>& FamilySet(int f) {
+  static std::vector<Problem> sets[kFamilyCount];
+  if (sets[f].empty()) sets[f] = MakeFamily(kFamilyNames[f]);
+  return sets[f];
+}
+
+// Measures `solve(problem, found)` over a set.
 template <class Solve>
-void Run(benchmark::State& state, int d, Kind kind, Solve solve) {
-  const auto& ps = Set(d, kind);
+void RunSet(benchmark::State& state, const std::vector<Problem>& ps, Solve solve) {
   orv_bench::MeasureSet(
       state, ps, [](const Problem& p) { return p.match; },
       [&](size_t i, std::vector<double>& found) { solve(ps[i], found); });
+}
+
+// Measures `solve(problem, found)` over the set of degree d and kind, or,
+// for a negative d, over family -d - 1 of the table.
+template <class Solve>
+void Run(benchmark::State& state, int d, Kind kind, Solve solve) {
+  RunSet(state, d < 0 ? FamilySet(-d - 1) : Set(d, kind), solve);
 }
 
 // The bisection solvers with the given division tolerance (the process-wide
@@ -104,11 +158,12 @@ void Run(benchmark::State& state, int d, Kind kind, Solve solve) {
 void Bisection(benchmark::State& state, int d, Kind kind, bool habicht, double divisionTolerance) {
   const double saved = PolynomialSolversUnivariate::GetDivisionTolerance();
   PolynomialSolversUnivariate::SetDivisionTolerance(divisionTolerance);
-  Run(state, d, kind, [d, habicht](const Problem& p, std::vector<double>& found) {
-    double interval[2] = {kLo, kHi}, roots[10];
+  Run(state, d, kind, [habicht](const Problem& p, std::vector<double>& found) {
+    const int degree = static_cast<int>(p.desc.size()) - 1;
+    double interval[2] = {p.lo, p.hi}, roots[32];
     double* c = const_cast<double*>(p.desc.data());
-    const int n = habicht ? PolynomialSolversUnivariate::HabichtBisectionSolve(c, d, interval, roots, kTolerance)
-                          : PolynomialSolversUnivariate::SturmBisectionSolve(c, d, interval, roots, kTolerance);
+    const int n = habicht ? PolynomialSolversUnivariate::HabichtBisectionSolve(c, degree, interval, roots, p.tolerance)
+                          : PolynomialSolversUnivariate::SturmBisectionSolve(c, degree, interval, roots, p.tolerance);
     if (n > 0) found.insert(found.end(), roots, roots + n);
   });
   PolynomialSolversUnivariate::SetDivisionTolerance(saved);
@@ -116,11 +171,12 @@ void Bisection(benchmark::State& state, int d, Kind kind, bool habicht, double d
 
 // rpoly's real zeros (imaginary part exactly zero) inside the interval.
 void Rpoly(benchmark::State& state, int d, Kind kind) {
-  Run(state, d, kind, [d](const Problem& p, std::vector<double>& found) {
-    double roots[10];
-    const int n = orv::rpoly(const_cast<double*>(p.desc.data()), d, roots);
+  Run(state, d, kind, [](const Problem& p, std::vector<double>& found) {
+    const int degree = static_cast<int>(p.desc.size()) - 1;
+    double roots[32];
+    const int n = orv::rpoly(const_cast<double*>(p.desc.data()), degree, roots);
     for (int i = 0; i < n; ++i)
-      if (roots[i] >= kLo && roots[i] <= kHi) found.push_back(roots[i]);
+      if (roots[i] >= p.lo && roots[i] <= p.hi) found.push_back(roots[i]);
   });
 }
 
@@ -128,17 +184,21 @@ void Rpoly(benchmark::State& state, int d, Kind kind) {
 // GSL's companion solve with a workspace made once; a zero counts as real when
 // its imaginary part is below 1e-10 of its modulus (or of 1).
 void Gsl(benchmark::State& state, int d, Kind kind) {
-  gsl_poly_complex_workspace* w = gsl_poly_complex_workspace_alloc(d + 1);
-  Run(state, d, kind, [d, w](const Problem& p, std::vector<double>& found) {
-    double asc[11], z[20];
-    for (int i = 0; i <= d; ++i) asc[i] = p.desc[d - i];
-    if (gsl_poly_complex_solve(asc, d + 1, w, z) != 0) return;
-    for (int i = 0; i < d; ++i)
-      if (std::fabs(z[2 * i + 1]) <= 1e-10 * std::max(1.0, std::fabs(z[2 * i])) && z[2 * i] >= kLo &&
-          z[2 * i] <= kHi)
+  gsl_poly_complex_workspace* ws[32] = {};
+  Run(state, d, kind, [&ws](const Problem& p, std::vector<double>& found) {
+    const int degree = static_cast<int>(p.desc.size()) - 1;
+    gsl_poly_complex_workspace*& w = ws[degree];
+    if (w == nullptr) w = gsl_poly_complex_workspace_alloc(degree + 1);  // once per degree
+    double asc[32], z[64];
+    for (int i = 0; i <= degree; ++i) asc[i] = p.desc[degree - i];
+    if (gsl_poly_complex_solve(asc, degree + 1, w, z) != 0) return;
+    for (int i = 0; i < degree; ++i)
+      if (std::fabs(z[2 * i + 1]) <= 1e-10 * std::max(1.0, std::fabs(z[2 * i])) && z[2 * i] >= p.lo &&
+          z[2 * i] <= p.hi)
         found.push_back(z[2 * i]);
   });
-  gsl_poly_complex_workspace_free(w);
+  for (gsl_poly_complex_workspace* w : ws)
+    if (w != nullptr) gsl_poly_complex_workspace_free(w);
 }
 #endif
 
@@ -162,6 +222,10 @@ const int kRegistered = [] {
     RegisterCase(family + "_closepair_d10_divtol1e-12", habicht, 1e-12, 10, kPair);
     RegisterCase(family + "_closepair_tight_d10_divtol1e-12", habicht, 1e-12, 10, kTightPair);
   }
+  for (bool habicht : {false, true})
+    for (int f = 0; f < kFamilyCount; ++f)
+      RegisterCase(std::string(habicht ? "Habicht" : "Sturm") + "_family_" + kFamilyNames[f], habicht, 1e-8, -f - 1,
+                   kMixed);
   return 0;
 }();
 

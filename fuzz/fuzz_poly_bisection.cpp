@@ -5,8 +5,9 @@
 // written past the room of `degree` entries, coefficients and interval only
 // read, finite roots ascending and at least 2 * tolerance apart, inside the
 // interval (up to the documented moves of a bound that is a root), the zero
-// root last; and, for polynomials built from well-separated known roots, both
-// families finding every root.
+// root last, none where p keeps one sign and is decidedly non-zero; and, for
+// polynomials built from well-separated known roots, both families finding
+// every root.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -51,6 +52,64 @@ bool DocumentedInvalid(const std::vector<double>& c, int degree, const double* i
     if (!std::isfinite(c[i])) return true;
   if (!std::isfinite(interval[0]) || !std::isfinite(interval[1])) return true;
   return interval[0] + tol > interval[1];
+}
+
+// No bisection root where p keeps one sign and |p| exceeds the band in which
+// it is numerically zero: (2 degree 2^-52 + division tolerance) * sum |c_j|
+// |x|^j. A root r is borne out when p is within that band at r, or somewhere
+// on [r - w, r] (w the tolerance, at least two units in the last place of r,
+// where bisection runs out of midpoints) is within it or has the sign
+// opposite to p(r): a grid of 256 points, then a ternary search for
+// the least value of sign(p(r)) * p, which finds the dip between two roots
+// closer than w and the bottom at a double root. p is taken with its factors
+// x divided out (the trailing coefficients below the underflow threshold
+// dropped, as the solvers do), since a factor x changes sign at 0. Where the
+// unscaled evaluation overflows nothing is asserted.
+bool BorneOutByPolynomial(const std::vector<double>& c, int degree, double r, double tol) {
+  while (degree > 0 && std::fabs(c[degree]) < kTiny) --degree;
+  const double divTol = PS::GetDivisionTolerance();
+  const double factor = 2.0 * degree * 2.220446049250313e-16 + (divTol > 0.0 ? divTol : 0.0);
+  bool overflow = false;
+  auto value = [&](double x, bool* within) {
+    double v = 0.0, s = 0.0;
+    for (int i = 0; i <= degree; ++i) {
+      v = v * x + c[i];
+      s = s * std::fabs(x) + std::fabs(c[i]);
+    }
+    if (!std::isfinite(v) || !std::isfinite(s)) overflow = true;
+    const double band = factor * s;
+    *within = band >= v && v >= -band;
+    return v;
+  };
+  bool within = false;
+  const double v0 = value(r, &within);
+  if (within || overflow) return true;
+  const double sign = v0 > 0.0 ? 1.0 : -1.0;
+  const double w = std::max(tol, 2.0 * (std::nextafter(std::fabs(r), INFINITY) - std::fabs(r)));
+  auto evidence = [&](double x, double* f) {
+    bool in = false;
+    *f = sign * value(x, &in);
+    return in || *f < 0.0 || overflow;
+  };
+  double f = 0.0;
+  for (int k = 0; k <= 256; ++k)
+    if (evidence(r - w + w * k / 256, &f)) return true;
+  // Ternary search, both points fresh in every step, down to the
+  // resolution of doubles (2048 steps of 2/3 span a dip next to 0 as narrow
+  // as the normal range allows).
+  double a = r - w, b = r;
+  for (int k = 0; k < 2048 && b - a > 0.0; ++k) {
+    const double x1 = a + (b - a) / 3, x2 = b - (b - a) / 3;
+    double f1 = 0.0, f2 = 0.0;
+    if (evidence(x1, &f1) || evidence(x2, &f2)) return true;
+    if (!(x1 > a && x2 < b)) break;
+    if (f1 < f2) {
+      b = x2;
+    } else {
+      a = x1;
+    }
+  }
+  return false;
 }
 
 void FuzzArbitrary(orv_fuzz::FuzzInput& in) {
@@ -129,6 +188,7 @@ void FuzzArbitrary(orv_fuzz::FuzzInput& in) {
     if (i > 0) ORV_FUZZ_CHECK(roots[i] >= roots[i - 1] + 2 * tol);
     // Near-zero roots merge into the zero root, except a lone one.
     if (zeroRoot && (i > 0 || inside > 1)) ORV_FUZZ_CHECK(!(std::fabs(roots[i]) < 2 * tol));
+    ORV_FUZZ_CHECK(BorneOutByPolynomial(c, degree, roots[i], tol));
   }
 }
 

@@ -308,22 +308,78 @@ class ORV_EXPORT PolynomialSolversUnivariate {
   // the solve is bounded: an isolation step that leaves its subinterval
   // unchanged twice in a row finishes that subinterval.
   //
-  // Multiple roots: the sequence is built in floating point, and its zero
-  // tests (DivisionTolerance) decide which common factor it sees. Rounding can
-  // leave a tiny non-zero remainder where an exact one vanishes (the counts are
-  // then those of a nearby square-free polynomial, in which a double root may
-  // have become a complex pair and is not reported), or take a remainder for
-  // zero that is not (the chain ends early and its counts can miss roots,
-  // simple ones included). Polynomials with several multiple roots are
-  // therefore solved reliably only as far as their sequence is; simple,
-  // well-separated roots are always found. Distinct roots closer together
-  // than the tolerance may be reported once.
+  // Checks against p. The counts are taken in floating point, and the zero
+  // test of DivisionTolerance (or plain rounding, when roots or coefficients
+  // span many magnitudes) can cut the chain or bend its signs, so that they
+  // miss roots or show roots that are not there. Every solve therefore checks
+  // its roots against p itself, evaluated with the bound of its rounding
+  // error: with S(x) = sum |c_j| |x|^j, the sign of p at x is decided where
+  // |p(x)| > 2n * 2^-52 * S(x), and p is numerically zero at x where
+  // |p(x)| <= (2n * 2^-52 + DivisionTolerance) * S(x) (a relative change of
+  // the coefficients by DivisionTolerance could make it vanish). A root is
+  // borne out by p when p changes sign on its final subinterval or is
+  // numerically zero there; the decided signs beside the roots must agree
+  // across every stretch the counts call root-free. Where they do not, where
+  // the chain was cut by the zero test (any multiple root, or an exact gap
+  // such as x^4 - 1), or where the root moduli spread over more than 2^52
+  // (Fujiwara's bounds, read from the coefficients' exponents), the sequence
+  // is rebuilt with DivisionTolerance 1e-12, 1e-15 and 0 (those below the
+  // configured value), then with the other family and 0; roots spread beyond
+  // 2^52 are also sought on p over its whole root bound (large roots outside
+  // the interval are found and divided out) and on p deflated by the roots
+  // found. A root any of these adds is kept only where p has decided signs of
+  // opposite sign around it, outside the stretch where p is numerically zero
+  // around a root already kept, and is refined by bisection on the signs of
+  // p to the tolerance. Where the bound S(x) overflows, the checks take the
+  // sign of p from the reversed polynomial at 1/x. (The counts need no such
+  // care: with finite coefficients an overflowing Horner value keeps its
+  // sign. A sequence whose own coefficients overflow, as the Habicht one of
+  // x^2 + 1e200 x + 1 does, fails the checks and is replaced by the other
+  // family.)
+  //
+  // What the solve promises, and what it does not:
+  //  - No root is reported where p is decidedly non-zero: each reported root
+  //    r (the zero root aside) has p numerically zero at r, or p changes sign
+  //    on its final subinterval or on [r - tolerance, r]. (So x^2 + x + 1e308
+  //    gives no root, and a polynomial bounded away from zero none.)
+  //  - Simple roots whose neighbours lie farther away than the stretch in
+  //    which p is numerically zero are found; a miss that leaves an odd
+  //    number of roots in a stretch shows as a sign of p the counts do not
+  //    explain and is recovered. Two roots missed inside one stretch where p
+  //    shows the same sign at both ends leave no trace in the signs: they are
+  //    recovered when the chain was cut by the zero test or the spread rule
+  //    applies, which covers every such case in the test tables; beyond them,
+  //    the solve promises nothing for such a pair.
+  //  - Roots closer together than DivisionTolerance resolves come back merged
+  //    as one root: their counts merge them and p is numerically zero between
+  //    them, so no rebuild separates them (1 and 1 + 1e-4 at 1e-8; in the
+  //    test tables the pairs of the Mignotte polynomials x^n - 2(10x - 1)^2
+  //    for n = 8, 10, 12 and x^6 - 2(100x - 1)^2, about 1e-5 apart at 1/a,
+  //    and the pairs 1 -+ 1e-6 and 1 -+ 1e-7). A smaller DivisionTolerance
+  //    (1e-15) separates them. Likewise a polynomial within DivisionTolerance
+  //    of one with a multiple root may report that root.
+  //  - Multiple roots and near-real complex pairs are decided only as far as
+  //    the rounded coefficients decide them: rounding can turn a double root
+  //    into a complex pair (not reported) or two close roots, and a root of
+  //    even multiplicity under a coarse tolerance is reported where its
+  //    counts place it. Distinct roots closer together than 2 * tolerance are
+  //    reported once.
+  //
+  // Cost: on the common path the checks add two evaluations of p per root,
+  // one of S(x) and a pass over the coefficients' exponents (8 to 17 % of a
+  // solve on the benchmark's random sets of degree 4 to 10); a solve whose
+  // checks fail or whose chain was cut (every polynomial with a pair merged
+  // by DivisionTolerance: about 45 % more on the benchmark's tight pairs)
+  // builds up to four more sequences, and the spread ones also solve p on
+  // its root bound and the deflated polynomials (recursively, each of lower
+  // degree).
   //
   // squareFree uses the quotient only when its coefficients are finite and
   // its leading and constant coefficients are clear of underflow (badly scaled
   // input can overflow the division, or underflow a constant term into a
   // spurious zero root); otherwise the polynomial itself is solved. Its roots
-  // near zero are merged into the zero root as on the direct path.
+  // near zero are merged into the zero root as on the direct path, and each
+  // is then checked against the polynomial itself as above.
   //
   // All working memory is allocated per call and released before returning;
   // re-entrant, apart from reading DivisionTolerance without synchronisation.
@@ -363,7 +419,11 @@ class ORV_EXPORT PolynomialSolversUnivariate {
  protected:
   /// Relative tolerance of polynomial division: a remainder coefficient whose
   /// magnitude does not exceed DivisionTolerance times the larger magnitude of
-  /// the two terms subtracted to form it counts as zero. 1e-08 at load.
+  /// the two terms subtracted to form it counts as zero. 1e-08 at load. The
+  /// bisection solves also read it as the relative size of the band in which
+  /// they take p as numerically zero (roots closer together than that band
+  /// resolves are merged); the sequences they rebuild with smaller values
+  /// never change the setting.
   static double DivisionTolerance;
 
  private:

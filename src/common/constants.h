@@ -161,6 +161,30 @@ constexpr double kPi = 3.141592653589793;
 // imaginary part sqrt(3) / 2 (A - B) of the complex pair of Cardano's form.
 constexpr double kSqrt3 = 1.7320508075688772;
 
+// ---- sequence bisection: checking the roots against the polynomial ----
+
+// Rounding factor of the evaluation bound of p at x: Horner's rule in double
+// precision errs by at most about 2n * 2^-53 * sum |c_j| |x|^j (n the degree);
+// the bound used is 2n * 2^-52 * sum |c_j| |x|^j, twice that, which also
+// covers the rounding of the sum itself.
+constexpr double kHornerBoundFactor = 2.220446049250313e-16;
+
+// The division tolerances of the rebuilt sequences, tried in order after the
+// configured one (only those below it): a coefficient cancelling to 1e-12 or
+// 1e-15 of its terms is still a real coefficient when the roots span many
+// magnitudes. The last rebuild (0) zeroes only underflow.
+constexpr double kRebuildTolerances[3] = {1e-12, 1e-15, 0.0};
+
+// Outward steps (each four times the last, from the tolerance) searched for a
+// point beside a root where the sign of p is decided.
+constexpr int kSideSearchSteps = 40;
+
+// Spread of the root moduli (log2 of the ratio of their bounds) beyond which
+// the sequence of p is not trusted to count every root: 52 bits, the digits
+// of a double, past which the small roots are lost to the rounding of the
+// coefficients the large ones make.
+constexpr double kSpreadBits = 52.0;
+
 }  // namespace constants
 }  // namespace orv
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/poly_families.h"
 #include "orv/polynomial_solvers.h"
 #include "poly_test_util.h"
 
@@ -391,6 +392,225 @@ TEST_P(BothFamilies, SquareFreeQuotientInventsNoZeroRoot) {
     ASSERT_GE(reduced.n, 0);
     for (double x : reduced.roots) EXPECT_NE(x, 0.0);
     EXPECT_EQ(reduced.n, plain.n);
+  }
+}
+
+// True when p is numerically zero at x, or somewhere on [x - width, x] is
+// numerically zero or has the sign opposite to p(x): |p| within
+// (2n 2^-52 + division tolerance) * sum |c_j| |x|^j is the band in which
+// rounding and the division tolerance leave its sign open. The points tried:
+// a grid of 256, then a ternary search for the least value of
+// sign(p(x)) * p (the dip between two roots closer than the width, or the
+// bottom at a double root).
+bool PolynomialBearsRootOut(const std::vector<double>& c, double x, double width) {
+  const int n = static_cast<int>(c.size()) - 1;
+  auto value = [&](double t, double* band) {
+    double v = 0.0, s = 0.0;
+    for (double k : c) {
+      v = v * t + k;
+      s = s * std::fabs(t) + std::fabs(k);
+    }
+    *band = (2.0 * n * 2.220446049250313e-16 + P::GetDivisionTolerance()) * s;
+    return v;
+  };
+  double band;
+  const double v0 = value(x, &band);
+  if (band >= v0 && v0 >= -band) return true;
+  const double sign = v0 > 0 ? 1.0 : -1.0;
+  auto evidence = [&](double t, double* f) {
+    double b;
+    const double v = value(t, &b);
+    *f = sign * v;
+    return !(v > b || v < -b) || sign * v < 0;
+  };
+  double f;
+  for (int k = 0; k <= 256; ++k)
+    if (evidence(x - width + width * k / 256, &f)) return true;
+  // Ternary search, both points fresh in every step, down to the
+  // resolution of doubles (2048 steps of 2/3 span a dip next to 0 as narrow
+  // as the normal range allows).
+  double a = x - width, b = x;
+  for (int k = 0; k < 2048 && b - a > 0.0; ++k) {
+    const double x1 = a + (b - a) / 3, x2 = b - (b - a) / 3;
+    double f1, f2;
+    if (evidence(x1, &f1) || evidence(x2, &f2)) return true;
+    if (!(x1 > a && x2 < b)) break;
+    if (f1 < f2) {
+      b = x2;
+    } else {
+      a = x1;
+    }
+  }
+  return false;
+}
+
+// Cases of the family table whose count is short by the intended merging: a
+// close real pair inside the band where p is numerically zero at the default
+// division tolerance (1e-8) comes back as one double root. Each count is the
+// table's real count minus the merged pairs.
+struct Merged {
+  const char* label;
+  int pairs;
+};
+constexpr Merged kMergedAtDefault[] = {
+    {"Mignotte x^8 - 2(10x - 1)^2", 1},
+    {"Mignotte x^10 - 2(10x - 1)^2", 1},
+    {"Mignotte x^12 - 2(10x - 1)^2", 1},
+    {"Mignotte x^6 - 2(100x - 1)^2", 1},
+    {"(x - (1 - 1e-6))(x - (1 + 1e-6))(x - 3)", 1},
+    {"(x - (1 - 1e-7))(x - (1 + 1e-7))(x - 3)", 1},
+    {"pairs 1 +- 1e-6, -2 +- 1e-6, 5", 2},
+};
+
+int MergedPairs(const char* label) {
+  for (const Merged& m : kMergedAtDefault)
+    if (std::string(m.label) == label) return m.pairs;
+  return 0;
+}
+
+// Every case of the mpmath family table on an interval holding all its roots
+// (a power of two beyond the largest modulus), with a tolerance below the
+// smallest gap between clusters and the smallest root magnitude: decided
+// counts exact (merged pairs listed above), every reported root inside the
+// disk of a real root of the table widened by the tolerance, and confirmed by
+// p. Undecided clusters may give any number of roots up to their real roots.
+TEST_P(BothFamilies, FamilyTable) {
+  const bool habicht = GetParam();
+  for (const polytest::FamilyCase* fc : polytest::kFamilies) {
+    SCOPED_TRACE(fc->label);
+    double biggest = 1.0, tol = 1e-9;
+    for (int i = 0; i < fc->realCount + fc->pairCount; ++i)
+      biggest = std::fmax(biggest, std::hypot(fc->roots[i].re, fc->roots[i].im));
+    for (int i = 0; i < fc->realCount; ++i) {
+      const polytest::FamilyRoot& r = fc->roots[i];
+      if (r.re != 0.0) tol = std::fmin(tol, std::fabs(r.re) / 16);
+      if (i > 0 && r.cluster != fc->roots[i - 1].cluster) {
+        const polytest::FamilyCluster& below = fc->ClusterOf(fc->roots[i - 1]);
+        tol = std::fmin(tol, (fc->ClusterOf(r).lo - below.hi) / 16);
+      }
+    }
+    const double bound = std::ldexp(1.0, std::ilogb(biggest) + 2);
+    const std::vector<double> c = fc->Coefficients();
+    const Result r = Solve(habicht, c, -bound, bound, tol);
+    ASSERT_GE(r.n, 0);
+    int distinct = 0;  // decided clusters hold one simple real root each
+    for (int k = 0; k < fc->clusterCount; ++k) distinct += fc->clusters[k].minReal == 1 ? 1 : 0;
+    if (fc->CountDecided()) {
+      EXPECT_EQ(r.n, distinct - MergedPairs(fc->label));
+    } else {
+      int most = 0;
+      for (int k = 0; k < fc->clusterCount; ++k) most += fc->clusters[k].maxReal;
+      EXPECT_LE(r.n, most);
+    }
+    for (double x : r.roots) {
+      bool near = false;
+      for (int i = 0; i < fc->realCount; ++i) {
+        const double slack = 4 * fc->roots[i].radius + 2 * tol;
+        near = near || (x >= fc->roots[i].re - slack && x <= fc->roots[i].re + slack);
+      }
+      for (int k = 0; k < fc->clusterCount; ++k) {
+        const polytest::FamilyCluster& cl = fc->clusters[k];
+        near = near || (cl.maxReal > 0 && x >= cl.lo - 2 * tol && x <= cl.hi + 2 * tol);
+      }
+      // The table's roots of (eps x + 1)(x - 1)(x - 2)(x - 3) for eps <= 1e-100
+      // list 2 twice and miss 3 (its polishing converged twice to 2); the
+      // constructed roots, which the rounded coefficients move by less than
+      // 1e-15, stand in for them.
+      for (int i = 0; i < fc->exactCount; ++i)
+        near = near || std::fabs(x - fc->exact[i].root) <= 2 * tol + 1e-12 * std::fabs(fc->exact[i].root);
+      EXPECT_TRUE(near) << x;
+      EXPECT_TRUE(PolynomialBearsRootOut(c, x, tol)) << x;
+    }
+  }
+}
+
+// The merged pairs of the table come apart with a division tolerance of 1e-15.
+TEST_P(BothFamilies, FamilyTableMergedPairsSplitAtTightDivisionTolerance) {
+  const double saved = P::GetDivisionTolerance();
+  P::SetDivisionTolerance(1e-15);
+  for (const polytest::FamilyCase* fc : polytest::kFamilies) {
+    if (MergedPairs(fc->label) == 0) continue;
+    SCOPED_TRACE(fc->label);
+    const Result r = Solve(GetParam(), fc->Coefficients(), -64, 64, 1e-10);
+    EXPECT_EQ(r.n, fc->realCount);
+  }
+  P::SetDivisionTolerance(saved);
+}
+
+// The cases reported against the counts: roots lost where magnitudes or
+// coefficients span a wide range, a pair lost on [0, 1], and roots reported
+// where p is far from zero.
+TEST_P(BothFamilies, WideRangesAndSpuriousRoots) {
+  const bool habicht = GetParam();
+  struct Case {
+    const char* label;
+    std::vector<double> p;
+    double a, b, tol;
+    std::vector<double> want;
+    double slack;  // relative
+  } cases[] = {
+      {"roots 1e-9, 1, 1e9", polytest::FromRoots({1e-9, 1, 1e9}), -2e9, 2e9, 1e-11, {1e-9, 1, 1e9}, 1e-12},
+      {"roots 1e-20, 1, 1e20", polytest::FromRoots({1e-20, 1, 1e20}), -2e20, 2e20, 1e-22, {1e-20, 1, 1e20}, 1e-12},
+      {"(1e-8 x + 1)(x-1)(x-2)(x-3) on [-4, 4]", polytest::Multiply({1e-8, 1}, polytest::FromRoots({1, 2, 3})), -4, 4,
+       1e-9, {1, 2, 3}, 0},
+      {"(1e-100 x + 1)(x-1)(x-2)(x-3) on [-4, 4]",
+       polytest::Multiply({1e-100, 1}, polytest::FromRoots({1, 2, 3})), -4, 4, 1e-9, {1, 2, 3}, 0},
+      {"(1e-300 x + 1)(x-1)(x-2)(x-3) on [-4, 4]",
+       polytest::Multiply({1e-300, 1}, polytest::FromRoots({1, 2, 3})), -4, 4, 1e-9, {1, 2, 3}, 0},
+      {"(1e-16 x + 1)(x-1)(x-2)(x-3) on [-2e16, 4]",
+       polytest::Multiply({1e-16, 1}, polytest::FromRoots({1, 2, 3})), -2e16, 4, 1e-9, {-1e16, 1, 2, 3}, 1e-15},
+      {"(x-0.1)(x+0.9)x(x-0.9) + 1e-14 x^5 on [-2e14, 1]",
+       polytest::Multiply({1e-14, 1}, polytest::FromRoots({0.1, -0.9, 0, 0.9})), -2e14, 1, 1e-9,
+       {-1e14, -0.9, 0.1, 0.9, 0}, 1e-6},
+      {"t^6 - 2(4t - 1)^2 on [0, 1]", {1, 0, 0, 0, -32, 16, -2}, 0, 1, 1e-9,
+       {0.24732556504014986, 0.25285795151411605}, 1e-8},
+      {"x^2 + x + 1e308 on [-1, 1]", {1, 1, 1e308}, -1, 1, 1e-9, {}, 0},
+      {"x^2 + 1e200 x + 1 on [-1, 1]", {1, 1e200, 1}, -1, 1, 1e-9, {-1e-200}, 0},
+      {"x^2 + 1e200 x + 1 on [-2e200, 1]", {1, 1e200, 1}, -2e200, 1, 1e-9, {-1e200, -1e-200}, 1e-12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const Result r = Solve(habicht, c.p, c.a, c.b, c.tol);
+    ASSERT_EQ(r.n, static_cast<int>(c.want.size()));
+    for (int i = 0; i < r.n; ++i) EXPECT_NEAR(r.roots[i], c.want[i], c.slack * std::fabs(c.want[i]) + 2 * c.tol);
+  }
+  // 1e300 x^3 + 8 x^2 - 1e-300: the power-of-two scaling to the unit range
+  // used to push the constant term to zero, and the scaled polynomial then
+  // had a root at 0 that p does not have; the one root, near 1e-200, must lie
+  // in (r - tolerance, r].
+  {
+    const std::vector<double> p{1e300, 8, 0, -1e-300};
+    const Result r = Solve(habicht, p, -0.0078125, 0.0078125, 1e-9);
+    ASSERT_EQ(r.n, 1);
+    EXPECT_GE(r.roots[0], 1e-200);
+    EXPECT_LE(r.roots[0], 1e-9 + 1e-200);
+    EXPECT_TRUE(PolynomialBearsRootOut(p, r.roots[0], 1e-9));
+  }
+  // A degree-10 polynomial without a real root, at least 81 on [-2, 2].
+  std::vector<double> noReal{1};
+  for (int k = 0; k < 5; ++k)
+    noReal = polytest::Multiply(noReal, {1, -6 * std::cos(3.141592653589793 * (2 * k + 1) / 11), 9});
+  for (double t : {1e-9, 1e-6, 1e-3}) {
+    SCOPED_TRACE(t);
+    EXPECT_EQ(Solve(habicht, noReal, -2, 2, t).n, 0);
+  }
+}
+
+// Random polynomials from coefficients over many magnitudes: whatever is
+// reported is borne out by p (a sign change within the tolerance below the
+// root, or a value within p's rounding and division-tolerance band).
+TEST_P(BothFamilies, NoRootWhereThePolynomialIsNotZero) {
+  std::mt19937 gen(77);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  std::uniform_int_distribution<int> e(-60, 60);
+  for (int t = 0; t < 400; ++t) {
+    std::vector<double> p(2 + t % 11);
+    for (double& c : p) c = std::ldexp(u(gen), e(gen));
+    if (p.back() == 0.0) p.back() = 1.0;
+    const double tol = std::ldexp(1.0, -10 - t % 30);
+    const Result r = Solve(GetParam(), p, -16, 16, tol, t % 4, t % 5 == 0);
+    ASSERT_GE(r.n, 0);
+    for (double x : r.roots) EXPECT_TRUE(PolynomialBearsRootOut(p, x, tol)) << "trial " << t << " root " << x;
   }
 }
 
