@@ -459,6 +459,7 @@ constexpr Merged kMergedAtDefault[] = {
     {"Mignotte x^6 - 2(100x - 1)^2", 1},
     {"(x - (1 - 1e-6))(x - (1 + 1e-6))(x - 3)", 1},
     {"(x - (1 - 1e-7))(x - (1 + 1e-7))(x - 3)", 1},
+    {"(x - (1 - 1e-6))(x - (1 + 1e-6))(x^2 + 1)", 1},
     {"pairs 1 +- 1e-6, -2 +- 1e-6, 5", 2},
 };
 
@@ -512,12 +513,6 @@ TEST_P(BothFamilies, FamilyTable) {
         const polytest::FamilyCluster& cl = fc->clusters[k];
         near = near || (cl.maxReal > 0 && x >= cl.lo - 2 * tol && x <= cl.hi + 2 * tol);
       }
-      // The table's roots of (eps x + 1)(x - 1)(x - 2)(x - 3) for eps <= 1e-100
-      // list 2 twice and miss 3 (its polishing converged twice to 2); the
-      // constructed roots, which the rounded coefficients move by less than
-      // 1e-15, stand in for them.
-      for (int i = 0; i < fc->exactCount; ++i)
-        near = near || std::fabs(x - fc->exact[i].root) <= 2 * tol + 1e-12 * std::fabs(fc->exact[i].root);
       EXPECT_TRUE(near) << x;
       EXPECT_TRUE(PolynomialBearsRootOut(c, x, tol)) << x;
     }
