@@ -67,7 +67,7 @@ struct Draw {
 
 void Fill(Problem& p, const std::vector<double>& real, const std::vector<std::complex<double>>& pairs, double lead) {
   p.real = real;
-  const std::vector<double> desc = orv_bench::PolyFromRoots(real, pairs, lead);
+  const std::vector<double> desc = orv_bench::FromRoots(real, pairs, lead);
   for (size_t i = 0; i < desc.size(); ++i) p.c[i] = desc[i];
 }
 

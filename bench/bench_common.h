@@ -17,6 +17,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/polynomials.h"
+
 namespace orv_bench {
 
 inline std::atomic<long>& AllocationCount() {
@@ -24,22 +26,8 @@ inline std::atomic<long>& AllocationCount() {
   return count;
 }
 
-// Descending-power coefficients of lead * prod (x - r) over the real roots and
-// prod (x^2 - 2 Re z x + |z|^2) over the complex pairs z.
-inline std::vector<double> PolyFromRoots(const std::vector<double>& real,
-                                         const std::vector<std::complex<double>>& pairs,
-                                         double lead = 1.0) {
-  std::vector<double> p{lead};
-  auto mul = [&p](const std::vector<double>& f) {
-    std::vector<double> q(p.size() + f.size() - 1, 0.0);
-    for (size_t i = 0; i < p.size(); ++i)
-      for (size_t j = 0; j < f.size(); ++j) q[i + j] += p[i] * f[j];
-    p = q;
-  };
-  for (double r : real) mul({1.0, -r});
-  for (auto z : pairs) mul({1.0, -2 * z.real(), std::norm(z)});
-  return p;
-}
+// Polynomials from chosen roots: the tests' builder (tests/support/polynomials.h).
+using orvtest::FromRoots;
 
 // Largest distance from each expected root to the nearest found one, and
 // counts of expected roots with no found root within `match` (missed) and of

@@ -83,7 +83,7 @@ std::vector<Problem> Make(int d, Kind kind) {
     }
     for (double r : all)
       if (r > kLo && r < kHi) p.real.push_back(r);
-    p.desc = orv_bench::PolyFromRoots(all, pairs, 1.0 + (rng() % 4));
+    p.desc = orv_bench::FromRoots(all, pairs, 1.0 + (rng() % 4));
   }
   return ps;
 }

@@ -46,7 +46,7 @@ std::vector<Problem> Make(int d, bool cluster) {
       for (double q : p.real) far = far && std::fabs(q - r) > 0.1;
       if (far) p.real.push_back(r);
     }
-    p.desc = orv_bench::PolyFromRoots(p.real, pairs, 1.0 + (rng() % 4));
+    p.desc = orv_bench::FromRoots(p.real, pairs, 1.0 + (rng() % 4));
   }
   return ps;
 }

@@ -52,25 +52,25 @@ TEST_P(BothFamilies, IsolatesRootsKnownByConstruction) {
     std::vector<double> want;  // in reported order
     double slack;
   } cases[] = {
-      {"(x-1)(x-2)(x-3) on [0,4]", polytest::FromRoots({1, 2, 3}), 0, 4, 0, false, {1, 2, 3}, 2e-9},
-      {"(x-1)(x-2)(x-3) on [1,3], open", polytest::FromRoots({1, 2, 3}), 1, 3, 0, false, {2}, 2e-9},
-      {"(x-1)(x-2)(x-3) on [1,3], lower closed", polytest::FromRoots({1, 2, 3}), 1, 3, 1, false, {1, 2}, 2e-9},
-      {"(x-1)(x-2)(x-3) on [1,3], upper closed", polytest::FromRoots({1, 2, 3}), 1, 3, 2, false, {2, 3}, 2e-9},
-      {"(x-1)(x-2)(x-3) on [1,3], both closed", polytest::FromRoots({1, 2, 3}), 1, 3, 3, false, {1, 2, 3}, 2e-9},
-      {"(x-1)(x-2)(x-3) on [1,3], other bits ignored", polytest::FromRoots({1, 2, 3}), 1, 3, 4, false, {2}, 2e-9},
-      {"(x-1)^2 (x-2): double root once", polytest::FromRoots({1, 1, 2}), 0, 4, 0, false, {1, 2}, 2e-8},
-      {"x^2 (x-1)(x+1): zero root last", polytest::FromRoots({0, 0, 1, -1}), -2, 2, 0, false, {-1, 1, 0}, 2e-9},
-      {"x(x-3) on [5,6]: zero root outside", polytest::FromRoots({0, 3}), 5, 6, 0, false, {0}, 0},
+      {"(x-1)(x-2)(x-3) on [0,4]", orvtest::FromRealRoots({1, 2, 3}), 0, 4, 0, false, {1, 2, 3}, 2e-9},
+      {"(x-1)(x-2)(x-3) on [1,3], open", orvtest::FromRealRoots({1, 2, 3}), 1, 3, 0, false, {2}, 2e-9},
+      {"(x-1)(x-2)(x-3) on [1,3], lower closed", orvtest::FromRealRoots({1, 2, 3}), 1, 3, 1, false, {1, 2}, 2e-9},
+      {"(x-1)(x-2)(x-3) on [1,3], upper closed", orvtest::FromRealRoots({1, 2, 3}), 1, 3, 2, false, {2, 3}, 2e-9},
+      {"(x-1)(x-2)(x-3) on [1,3], both closed", orvtest::FromRealRoots({1, 2, 3}), 1, 3, 3, false, {1, 2, 3}, 2e-9},
+      {"(x-1)(x-2)(x-3) on [1,3], other bits ignored", orvtest::FromRealRoots({1, 2, 3}), 1, 3, 4, false, {2}, 2e-9},
+      {"(x-1)^2 (x-2): double root once", orvtest::FromRealRoots({1, 1, 2}), 0, 4, 0, false, {1, 2}, 2e-8},
+      {"x^2 (x-1)(x+1): zero root last", orvtest::FromRealRoots({0, 0, 1, -1}), -2, 2, 0, false, {-1, 1, 0}, 2e-9},
+      {"x(x-3) on [5,6]: zero root outside", orvtest::FromRealRoots({0, 3}), 5, 6, 0, false, {0}, 0},
       {"x on [5,6]", {1, 0}, 5, 6, 0, false, {0}, 0},
       {"x^4 - 1", {1, 0, 0, 0, -1}, -2, 2, 0, false, {-1, 1}, 2e-9},
       {"x^3 + 1", {1, 0, 0, 1}, -2, 2, 0, false, {-1}, 2e-9},
       {"x^3 + 1, square-free", {1, 0, 0, 1}, -2, 2, 0, true, {-1}, 2e-9},
       {"(x^2-1)^2", {1, 0, -2, 0, 1}, -2, 2, 0, false, {-1, 1}, 2e-8},
       {"(x^2-1)^2, square-free", {1, 0, -2, 0, 1}, -2, 2, 0, true, {-1, 1}, 2e-9},
-      {"x^2 (x-1)^2 (x-2), square-free with zero root", polytest::FromRoots({0, 0, 1, 1, 2}), -1, 3, 0, true,
+      {"x^2 (x-1)^2 (x-2), square-free with zero root", orvtest::FromRealRoots({0, 0, 1, 1, 2}), -1, 3, 0, true,
        {1, 2, 0}, 2e-9},
-      {"(x^2+1)(x-0.5): one real root", polytest::Multiply({1, 0, 1}, {1, -0.5}), -3, 3, 0, false, {0.5}, 2e-9},
-      {"(x-1)(x-2) on [5,6]: none", polytest::FromRoots({1, 2}), 5, 6, 0, false, {}, 0},
+      {"(x^2+1)(x-0.5): one real root", orvtest::Multiply({1, 0, 1}, {1, -0.5}), -3, 3, 0, false, {0.5}, 2e-9},
+      {"(x-1)(x-2) on [5,6]: none", orvtest::FromRealRoots({1, 2}), 5, 6, 0, false, {}, 0},
       {"x^8 - 2x^4 + 1: gaps and double roots", {1, 0, 0, 0, -2, 0, 0, 0, 1}, -4, 4, 0, false, {-1, 1}, 2e-8},
   };
   for (const Case& c : cases) {
@@ -101,8 +101,8 @@ TEST_P(BothFamilies, RandomPolynomialsAgreeWithConstruction) {
       for (double s : real) far = far && std::fabs(s - r) > 0.1;
       if (far && r != 0.0) real.push_back(r);
     }
-    std::vector<double> p = polytest::FromRoots(real);
-    for (int k = 0; k < trial % 3; ++k) p = polytest::Multiply(p, {1, u(gen), 20.0});
+    std::vector<double> p = orvtest::FromRealRoots(real);
+    for (int k = 0; k < trial % 3; ++k) p = orvtest::Multiply(p, {1, u(gen), 20.0});
     const Result r = Solve(habicht, p, -5, 5, 1e-9);
     const Result other = Solve(!habicht, p, -5, 5, 1e-9);
     const std::vector<double> want = polytest::Sorted(real);
@@ -118,7 +118,7 @@ TEST_P(BothFamilies, RandomPolynomialsAgreeWithConstruction) {
 // A tolerance wider than the roots' spacing: each root is in its final
 // subinterval of width at most 0.5, reported as its upper end.
 TEST_P(BothFamilies, CoarseTolerance) {
-  const Result r = Solve(GetParam(), polytest::FromRoots({1, 2}, 2), 0, 3, 0.5);
+  const Result r = Solve(GetParam(), orvtest::FromRealRoots({1, 2}, 2), 0, 3, 0.5);
   ASSERT_EQ(r.n, 2);
   EXPECT_GE(r.roots[0], 1);
   EXPECT_LE(r.roots[0], 1.5);
@@ -129,7 +129,7 @@ TEST_P(BothFamilies, CoarseTolerance) {
 // The relative division tolerance decides whether a close pair is one
 // double root or two roots.
 TEST_P(BothFamilies, DivisionToleranceMergesClosePair) {
-  const std::vector<double> p = polytest::FromRoots({1, 1 + 1e-4, 2});
+  const std::vector<double> p = orvtest::FromRealRoots({1, 1 + 1e-4, 2});
   const double saved = P::GetDivisionTolerance();
   EXPECT_EQ(Solve(GetParam(), p, 0, 3, 1e-9).n, 2);
   P::SetDivisionTolerance(1e-12);
@@ -148,14 +148,14 @@ TEST_P(BothFamilies, ScaleInvariance) {
   const bool habicht = GetParam();
   for (double scale : {1e100, 1e-100, 1e300, 1e-290}) {
     SCOPED_TRACE(scale);
-    const Result r = Solve(habicht, polytest::FromRoots({1, 2, 3}, scale), 0, 4, 1e-9);
+    const Result r = Solve(habicht, orvtest::FromRealRoots({1, 2, 3}, scale), 0, 4, 1e-9);
     ASSERT_EQ(r.n, 3);
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(r.roots[i], i + 1, 2e-9);
   }
   const std::vector<std::vector<double>> polys = {
-      polytest::FromRoots({1, 2, 3}),
-      polytest::Multiply(polytest::FromRoots({-2.5, -1, 0.25, 0.5, 1.75, 3}), {1, 1, 5}),
-      polytest::FromRoots({-1, -1, 2, 2, 2, 3}),
+      orvtest::FromRealRoots({1, 2, 3}),
+      orvtest::Multiply(orvtest::FromRealRoots({-2.5, -1, 0.25, 0.5, 1.75, 3}), {1, 1, 5}),
+      orvtest::FromRealRoots({-1, -1, 2, 2, 2, 3}),
   };
   for (const std::vector<double>& p : polys) {
     const Result base = Solve(habicht, p, -4, 4, 1e-10, 0, false);
@@ -183,7 +183,7 @@ TEST_P(BothFamilies, ScaleInvariance) {
 TEST(BisectionFamilies, SturmAndHabichtAgreeOnHighDegree) {
   std::vector<double> roots;
   for (int i = 0; i < 12; ++i) roots.push_back(-2.75 + 0.5 * i);
-  const std::vector<double> p = polytest::FromRoots(roots);
+  const std::vector<double> p = orvtest::FromRealRoots(roots);
   for (bool squareFree : {false, true}) {
     const Result s = Solve(false, p, -3, 3, 1e-10, 0, squareFree);
     const Result h = Solve(true, p, -3, 3, 1e-10, 0, squareFree);
@@ -260,8 +260,8 @@ TEST_P(BothFamilies, UnwidenableBoundEnds) {
 // count in range and roots sorted, inside the interval or the zero root.
 TEST_P(BothFamilies, EveryFiniteInputEnds) {
   const bool habicht = GetParam();
-  std::vector<std::vector<double>> polys = {polytest::FromRoots(std::vector<double>(20, 1.0)),
-                                            polytest::FromRoots(std::vector<double>(12, -0.5))};
+  std::vector<std::vector<double>> polys = {orvtest::FromRealRoots(std::vector<double>(20, 1.0)),
+                                            orvtest::FromRealRoots(std::vector<double>(12, -0.5))};
   std::mt19937 gen(5);
   std::uniform_real_distribution<double> u(-1.0, 1.0);
   std::uniform_int_distribution<int> e(-40, 40);
@@ -305,7 +305,7 @@ TEST_P(BothFamilies, RootsCloserThanToleranceReportNoSpuriousRoot) {
     std::vector<double> near;  // every reported root lies near one of these
   } cases[] = {
       {"(x-1)(x-1.001), tol 0.01 on [0,4]", {1, -2.001, 1.001}, 0, 4, 0.01, {1.0005}},
-      {"(x-1)(x-1.001)(x-3), tol 0.01 on [0,4]", polytest::FromRoots({1, 1.001, 3}), 0, 4, 0.01, {1.0005, 3}},
+      {"(x-1)(x-1.001)(x-3), tol 0.01 on [0,4]", orvtest::FromRealRoots({1, 1.001, 3}), 0, 4, 0.01, {1.0005, 3}},
       {"2^-30 (x+10)^2 (x+1/4)^2 (x-1/2)^2 (x-1)^2 (x-7/4)^2, tol 2^-20 on [-10.5,10.5]",
        {9.3132257461547852e-10, 1.3038516044616699e-08, -5.9371814131736755e-09, -3.1810486689209938e-07,
         1.0120893421117216e-06, -1.2069176591467112e-06, 5.251176844467409e-07, 6.3211700762622058e-08,
@@ -354,7 +354,7 @@ TEST_P(BothFamilies, SquareFreePathReportsTheZeroRootOnce) {
   } cases[] = {
       {"1e300 x^4 (x+1)(x-1)^2 + 8.5e-7 x^3 on [-5.7,6.2]", {1e300, -1e300, -1e300, 1e300, 8.4939529187977314e-07, 0, 0, 0},
        -5.6875, 6.1875, 6.103515625e-05, {-1, 1, 0}},
-      {"x^2 (x-2^-22)(x-1)^2 on [-2,2], tol 2^-20", polytest::FromRoots({0, 0, std::ldexp(1.0, -22), 1, 1}), -2, 2,
+      {"x^2 (x-2^-22)(x-1)^2 on [-2,2], tol 2^-20", orvtest::FromRealRoots({0, 0, std::ldexp(1.0, -22), 1, 1}), -2, 2,
        std::ldexp(1.0, -20), {1, 0}},
   };
   for (const Case& c : cases) {
@@ -544,18 +544,18 @@ TEST_P(BothFamilies, WideRangesAndSpuriousRoots) {
     std::vector<double> want;
     double slack;  // relative
   } cases[] = {
-      {"roots 1e-9, 1, 1e9", polytest::FromRoots({1e-9, 1, 1e9}), -2e9, 2e9, 1e-11, {1e-9, 1, 1e9}, 1e-12},
-      {"roots 1e-20, 1, 1e20", polytest::FromRoots({1e-20, 1, 1e20}), -2e20, 2e20, 1e-22, {1e-20, 1, 1e20}, 1e-12},
-      {"(1e-8 x + 1)(x-1)(x-2)(x-3) on [-4, 4]", polytest::Multiply({1e-8, 1}, polytest::FromRoots({1, 2, 3})), -4, 4,
+      {"roots 1e-9, 1, 1e9", orvtest::FromRealRoots({1e-9, 1, 1e9}), -2e9, 2e9, 1e-11, {1e-9, 1, 1e9}, 1e-12},
+      {"roots 1e-20, 1, 1e20", orvtest::FromRealRoots({1e-20, 1, 1e20}), -2e20, 2e20, 1e-22, {1e-20, 1, 1e20}, 1e-12},
+      {"(1e-8 x + 1)(x-1)(x-2)(x-3) on [-4, 4]", orvtest::Multiply({1e-8, 1}, orvtest::FromRealRoots({1, 2, 3})), -4, 4,
        1e-9, {1, 2, 3}, 0},
       {"(1e-100 x + 1)(x-1)(x-2)(x-3) on [-4, 4]",
-       polytest::Multiply({1e-100, 1}, polytest::FromRoots({1, 2, 3})), -4, 4, 1e-9, {1, 2, 3}, 0},
+       orvtest::Multiply({1e-100, 1}, orvtest::FromRealRoots({1, 2, 3})), -4, 4, 1e-9, {1, 2, 3}, 0},
       {"(1e-300 x + 1)(x-1)(x-2)(x-3) on [-4, 4]",
-       polytest::Multiply({1e-300, 1}, polytest::FromRoots({1, 2, 3})), -4, 4, 1e-9, {1, 2, 3}, 0},
+       orvtest::Multiply({1e-300, 1}, orvtest::FromRealRoots({1, 2, 3})), -4, 4, 1e-9, {1, 2, 3}, 0},
       {"(1e-16 x + 1)(x-1)(x-2)(x-3) on [-2e16, 4]",
-       polytest::Multiply({1e-16, 1}, polytest::FromRoots({1, 2, 3})), -2e16, 4, 1e-9, {-1e16, 1, 2, 3}, 1e-15},
+       orvtest::Multiply({1e-16, 1}, orvtest::FromRealRoots({1, 2, 3})), -2e16, 4, 1e-9, {-1e16, 1, 2, 3}, 1e-15},
       {"(x-0.1)(x+0.9)x(x-0.9) + 1e-14 x^5 on [-2e14, 1]",
-       polytest::Multiply({1e-14, 1}, polytest::FromRoots({0.1, -0.9, 0, 0.9})), -2e14, 1, 1e-9,
+       orvtest::Multiply({1e-14, 1}, orvtest::FromRealRoots({0.1, -0.9, 0, 0.9})), -2e14, 1, 1e-9,
        {-1e14, -0.9, 0.1, 0.9, 0}, 1e-6},
       {"t^6 - 2(4t - 1)^2 on [0, 1]", {1, 0, 0, 0, -32, 16, -2}, 0, 1, 1e-9,
        {0.24732556504014986, 0.25285795151411605}, 1e-8},
@@ -584,7 +584,7 @@ TEST_P(BothFamilies, WideRangesAndSpuriousRoots) {
   // A degree-10 polynomial without a real root, at least 81 on [-2, 2].
   std::vector<double> noReal{1};
   for (int k = 0; k < 5; ++k)
-    noReal = polytest::Multiply(noReal, {1, -6 * std::cos(3.141592653589793 * (2 * k + 1) / 11), 9});
+    noReal = orvtest::Multiply(noReal, {1, -6 * std::cos(3.141592653589793 * (2 * k + 1) / 11), 9});
   for (double t : {1e-9, 1e-6, 1e-3}) {
     SCOPED_TRACE(t);
     EXPECT_EQ(Solve(habicht, noReal, -2, 2, t).n, 0);

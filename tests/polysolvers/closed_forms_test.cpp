@@ -153,7 +153,7 @@ TEST(SolveCubic, RealRootsByConstruction) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    const std::vector<double> k = polytest::FromRoots(c.roots, c.lead);
+    const std::vector<double> k = orvtest::FromRealRoots(c.roots, c.lead);
     double x[3] = {kUnset, kUnset, kUnset};
     int count = 0;
     const int status = P::SolveCubic(k[0], k[1], k[2], k[3], &x[0], &x[1], &x[2], &count);
@@ -187,7 +187,7 @@ TEST(SolveCubic, ComplexPairByConstruction) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     const std::vector<double> k =
-        polytest::Multiply({1, -c.real}, {1, -2 * c.re, c.re * c.re + c.im * c.im});
+        orvtest::Multiply({1, -c.real}, {1, -2 * c.re, c.re * c.re + c.im * c.im});
     double x1, x2, x3;
     int count = 0;
     ASSERT_EQ(P::SolveCubic(k[0], k[1], k[2], k[3], &x1, &x2, &x3, &count), -3);
@@ -409,7 +409,7 @@ TEST(SolveCubic, RootsSpreadOverManyMagnitudes) {
     SCOPED_TRACE(c.label);
     // The products are rounded; the roots of the rounded cubic differ from
     // the constructed ones by far less than 1e-12 relative for these spreads.
-    const std::vector<double> k = polytest::FromRoots(c.roots);
+    const std::vector<double> k = orvtest::FromRealRoots(c.roots);
     double x[3];
     int count = 0;
     ASSERT_EQ(P::SolveCubic(k[0], k[1], k[2], k[3], &x[0], &x[1], &x[2], &count), 3);

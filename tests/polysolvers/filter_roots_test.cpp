@@ -18,15 +18,15 @@ TEST(FilterRoots, SortsMergesAndTests) {
     double tol;
     std::vector<double> kept;
   } cases[] = {
-      {"sorted and merged before any test", polytest::FromRoots({1, 2}), {2, 1, 1 + 1e-10}, 1e-9, {1, 2}},
-      {"merging: a candidate exactly a tolerance above the kept one stays", polytest::FromRoots({0.875, 1.125}),
+      {"sorted and merged before any test", orvtest::FromRealRoots({1, 2}), {2, 1, 1 + 1e-10}, 1e-9, {1, 2}},
+      {"merging: a candidate exactly a tolerance above the kept one stays", orvtest::FromRealRoots({0.875, 1.125}),
        {1, 1.125, 1.25, 1.375}, 0.25, {1, 1.25}},
-      {"no root in (0.5 - tol, 0.5]; exact roots kept", polytest::FromRoots({1, 2}), {0.5, 1, 2}, 1e-6, {1, 2}},
-      {"roots just below a candidate are found", polytest::FromRoots({1, 2}), {1 + 5e-7, 2 + 9e-7, 3}, 1e-6,
+      {"no root in (0.5 - tol, 0.5]; exact roots kept", orvtest::FromRealRoots({1, 2}), {0.5, 1, 2}, 1e-6, {1, 2}},
+      {"roots just below a candidate are found", orvtest::FromRealRoots({1, 2}), {1 + 5e-7, 2 + 9e-7, 3}, 1e-6,
        {1 + 5e-7, 2 + 9e-7}},
-      {"root just above a candidate is not in the window", polytest::FromRoots({1}), {1 - 1e-7}, 1e-6, {}},
-      {"near zero kept untested", polytest::FromRoots({0, 1}), {5e-10, 3}, 1e-9, {5e-10}},
-      {"x^2 (x - 2): factors x dropped for the test", polytest::FromRoots({0, 0, 2}), {-1, 2, 1e-12}, 1e-6,
+      {"root just above a candidate is not in the window", orvtest::FromRealRoots({1}), {1 - 1e-7}, 1e-6, {}},
+      {"near zero kept untested", orvtest::FromRealRoots({0, 1}), {5e-10, 3}, 1e-9, {5e-10}},
+      {"x^2 (x - 2): factors x dropped for the test", orvtest::FromRealRoots({0, 0, 2}), {-1, 2, 1e-12}, 1e-6,
        {1e-12, 2}},
       {"all coefficients below the threshold", {1e-310, 0, 1e-309}, {-1, 5e-10, 2}, 1e-9, {5e-10}},
       {"(x - 1)^2 + 1e-6: a complex pair in the window keeps the candidate", {1, -2, 1 + 1e-6}, {1, 3}, 0.01,
@@ -60,7 +60,7 @@ TEST(FilterRoots, EmptyListAndNegativeDegree) {
 // spurious ones: exactly the true roots survive.
 TEST(FilterRoots, CleansSolverOutputMixedWithSpuriousCandidates) {
   std::vector<double> real = {-2.5, -1.75, -1, -0.25, 0.5, 1.25, 2, 2.75};
-  std::vector<double> p = polytest::Multiply(polytest::FromRoots(real), {1, 0, 4});
+  std::vector<double> p = orvtest::Multiply(orvtest::FromRealRoots(real), {1, 0, 4});
   std::vector<double> roots(16);
   double interval[2] = {-3, 3};
   const int n = P::SturmBisectionSolve(p.data(), 10, interval, roots.data(), 1e-9);

@@ -25,13 +25,13 @@ TEST(LinBairstowSolve, RealRootsByConstruction) {
       {"3x + 6", {3, 6}, {-2}, 0},
       {"2x^2 - 4x + 2: double root twice", {2, -4, 2}, {1, 1}, 0},
       {"x^2 + 1", {1, 0, 1}, {}, 0},
-      {"(x-1)(x-2)(x-3)", polytest::FromRoots({1, 2, 3}), {1, 2, 3}, 1e-9},
-      {"(x-1)(x-2)(x-3)(x-4)", polytest::FromRoots({1, 2, 3, 4}), {1, 2, 3, 4}, 1e-9},
+      {"(x-1)(x-2)(x-3)", orvtest::FromRealRoots({1, 2, 3}), {1, 2, 3}, 1e-9},
+      {"(x-1)(x-2)(x-3)(x-4)", orvtest::FromRealRoots({1, 2, 3, 4}), {1, 2, 3, 4}, 1e-9},
       {"-2(x+3)(x+1)(x-0.5)(x-2)(x-4)(x^2+1)",
-       polytest::Multiply(polytest::FromRoots({-3, -1, 0.5, 2, 4}, -2), {1, 0, 1}), {-3, -1, 0.5, 2, 4},
+       orvtest::Multiply(orvtest::FromRealRoots({-3, -1, 0.5, 2, 4}, -2), {1, 0, 1}), {-3, -1, 0.5, 2, 4},
        1e-8},
       {"(x^2+2x+5)(x-7)(x+0.25)(x^2-9)",
-       polytest::Multiply(polytest::FromRoots({7, -0.25, 3, -3}), {1, 2, 5}), {-3, -0.25, 3, 7}, 1e-8},
+       orvtest::Multiply(orvtest::FromRealRoots({7, -0.25, 3, -3}), {1, 2, 5}), {-3, -0.25, 3, 7}, 1e-8},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -189,7 +189,7 @@ TEST(LinBairstowSolve, LargeRootsConvergeWithoutRelaxing) {
   for (unsigned seed : {1u, 2u, 3u, 12345u}) {
     SCOPED_TRACE(seed);
     std::srand(seed);
-    std::vector<double> c = polytest::FromRoots({17, 31, 95});
+    std::vector<double> c = orvtest::FromRealRoots({17, 31, 95});
     double roots[3];
     double tol = 1e-12;
     ASSERT_EQ(P::LinBairstowSolve(c.data(), 3, roots, tol), 3);
@@ -207,7 +207,7 @@ TEST(LinBairstowSolve, LargeRootsConvergeWithoutRelaxing) {
 TEST(LinBairstowSolve, HugeMagnitudesStayFinite) {
   std::srand(1);
   std::vector<double> p{1.0};
-  for (int k = 1; k <= 6; ++k) p = polytest::Multiply(p, {1.0, -k * 1e40});
+  for (int k = 1; k <= 6; ++k) p = orvtest::Multiply(p, {1.0, -k * 1e40});
   double roots[6];
   double tol = 1e-12;
   ASSERT_EQ(P::LinBairstowSolve(p.data(), 6, roots, tol), 6);

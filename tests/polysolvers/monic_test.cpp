@@ -141,7 +141,7 @@ TEST(FerrariSolve, DegenerateResolventReportsNoInfiniteRoot) {
 TEST(FerrariSolve, DegenerateResolventKeepsRealRoots) {
   const double r = -1.84, s = -4e-6, im = 0.88;
   const std::vector<double> k =
-      polytest::Multiply(polytest::FromRoots({r, -r + s}), {1, s, s * s / 4 + im * im});
+      orvtest::Multiply(orvtest::FromRealRoots({r, -r + s}), {1, s, s * s / 4 + im * im});
   double c[4] = {k[1], k[2], k[3], k[4]};
   double roots[4];
   int mult[4];
@@ -174,21 +174,21 @@ TEST(FerrariSolve, RandomQuarticsByConstruction) {
     const int kind = trial % 4;
     if (kind == 0) {  // four real roots
       real = {u(gen), u(gen), u(gen), u(gen)};
-      k = polytest::FromRoots(real);
+      k = orvtest::FromRealRoots(real);
     } else if (kind == 1) {  // two real roots and a complex pair
       real = {u(gen), u(gen)};
       const double re = u(gen);
       im = 0.1 + std::fabs(u(gen));
-      k = polytest::Multiply(polytest::FromRoots(real), {1, -2 * re, re * re + im * im});
+      k = orvtest::Multiply(orvtest::FromRealRoots(real), {1, -2 * re, re * re + im * im});
     } else if (kind == 2) {  // two complex pairs
       const double a = u(gen), b = 0.1 + std::fabs(u(gen)), c = u(gen), d = 0.1 + std::fabs(u(gen));
-      k = polytest::Multiply({1, -2 * a, a * a + b * b}, {1, -2 * c, c * c + d * d});
+      k = orvtest::Multiply({1, -2 * a, a * a + b * b}, {1, -2 * c, c * c + d * d});
     } else {  // two real roots summing to nearly zero, complex pair near the axis
       const double r = u(gen);
       const double s = std::pow(10.0, logSmall(gen));
       real = {r, -r + s};
       im = 0.2 + std::fabs(u(gen));
-      k = polytest::Multiply(polytest::FromRoots(real), {1, s, s * s / 4 + im * im});
+      k = orvtest::Multiply(orvtest::FromRealRoots(real), {1, s, s * s / 4 + im * im});
     }
     double c[4] = {k[1], k[2], k[3], k[4]};
     double roots[4];
@@ -267,7 +267,7 @@ TEST(TartagliaCardanSolve, SpreadRootsComeBackDistinct) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    const std::vector<double> k = polytest::FromRoots(c.roots);
+    const std::vector<double> k = orvtest::FromRealRoots(c.roots);
     double coeffs[3] = {k[1], k[2], k[3]}, roots[3];
     int mult[3];
     ASSERT_EQ(P::TartagliaCardanSolve(coeffs, roots, mult, c.tol), 3);
@@ -320,7 +320,7 @@ TEST(FerrariSolve, WellConditionedQuarticsToFullAccuracy) {
   for (Case& c : cases) {
     SCOPED_TRACE(c.label);
     if (!c.roots.empty()) {
-      const std::vector<double> k = polytest::FromRoots(c.roots);
+      const std::vector<double> k = orvtest::FromRealRoots(c.roots);
       for (int i = 0; i < 4; ++i) c.c[i] = k[i + 1];
     } else {
       // Truth from the table (the same rounded coefficients).
@@ -343,7 +343,7 @@ TEST(FerrariSolve, WellConditionedQuarticsToFullAccuracy) {
 // is one root of multiplicity 2 within the tolerance.
 // (x - 0.1)^2 (x - 0.3)(x - 1.5): the factors give 0.1 twice, 9e-16 apart.
 TEST(FerrariSolve, DoubleRootWithinToleranceIsOneRoot) {
-  const std::vector<double> k = polytest::FromRoots({0.1, 0.1, 0.3, 1.5});
+  const std::vector<double> k = orvtest::FromRealRoots({0.1, 0.1, 0.3, 1.5});
   double c[4] = {k[1], k[2], k[3], k[4]};
   double roots[4];
   int mult[4];

@@ -91,8 +91,8 @@ TEST(Sequences, KnownSturmAndHabichtChains) {
        {{1, 0, -3, 0}, {3, 0, -3}, {18, 0}, {108}}},
       {"2x - 4 (n = 1)", {2, -4}, {{2, -4}, {2}}, {{2, -4}, {2}}},
       {"x^3 + 1", {1, 0, 0, 1}, {{1, 0, 0, 1}, {3, 0, 0}, {-1}}, {}},
-      {"(x-1)^2 (x-2): ends in a multiple of x - 1", polytest::FromRoots({1, 1, 2}),
-       {polytest::FromRoots({1, 1, 2}), {3, -8, 5}, {2.0 / 9, -2.0 / 9}}, {polytest::FromRoots({1, 1, 2}), {3, -8, 5}, {2, -2}}},
+      {"(x-1)^2 (x-2): ends in a multiple of x - 1", orvtest::FromRealRoots({1, 1, 2}),
+       {orvtest::FromRealRoots({1, 1, 2}), {3, -8, 5}, {2.0 / 9, -2.0 / 9}}, {orvtest::FromRealRoots({1, 1, 2}), {3, -8, 5}, {2, -2}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -124,11 +124,11 @@ TEST(Sequences, CountsMatchKnownRoots) {
   } cases[] = {
       {"x^3 - 3x on [-2, 2]", {1, 0, -3, 0}, -2, 2, 3},
       {"x^3 - 3x on [0.5, 2]", {1, 0, -3, 0}, 0.5, 2, 1},
-      {"(x-1)^2 (x-2) on [0, 4]", polytest::FromRoots({1, 1, 2}), 0, 4, 2},
-      {"(x^2+1)(x-3) on [-5, 5]", polytest::Multiply({1, 0, 1}, {1, -3}), -5, 5, 1},
+      {"(x-1)^2 (x-2) on [0, 4]", orvtest::FromRealRoots({1, 1, 2}), 0, 4, 2},
+      {"(x^2+1)(x-3) on [-5, 5]", orvtest::Multiply({1, 0, 1}, {1, -3}), -5, 5, 1},
       {"x^6 - 1 on [-2, 2]: gaps", {1, 0, 0, 0, 0, 0, -1}, -2, 2, 2},
       {"x^5 + x + 1 on [-4, 4]: gap", {1, 0, 0, 0, 1, 1}, -4, 4, 1},
-      {"eight roots", polytest::FromRoots({-3.5, -2, -1.25, -0.5, 0.75, 1.5, 2.25, 3}), -4, 4, 8},
+      {"eight roots", orvtest::FromRealRoots({-3.5, -2, -1.25, -0.5, 0.75, 1.5, 2.25, 3}), -4, 4, 8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -237,7 +237,7 @@ TEST(Sequences, HabichtStorageCoversEveryWrite) {
     // Multiple roots: the chain stops early.
     std::vector<double> roots;
     for (int i = 0; i < n; ++i) roots.push_back(static_cast<double>(i % 3));
-    polys.push_back(polytest::FromRoots(roots));
+    polys.push_back(orvtest::FromRealRoots(roots));
     for (const std::vector<double>& p : polys) {
       Build(p, true);  // exact size
       int used = 0;
