@@ -34,35 +34,44 @@ def service_of(case):
 
 
 def summary(cases):
-    """One line per service: orv against its best peer per case (geometric
-    mean of the time ratios over the cases that have a peer), and the worst
-    accuracy of each side."""
+    """One line per service: orv's time over its fastest peer's (geometric
+    mean over the cases that have a peer) and the accuracy totals, orv's
+    beside the most accurate peer's in each case: roots missed, spurious
+    roots, cases with a wrong count. (Largest errors are absolute and vary
+    with each case's scale: the full table gives them.)"""
     import math
     groups = OrderedDict()
     for case, variants in cases.items():
         groups.setdefault(service_of(case), []).append(variants)
-    print("| service | cases | orv/best peer (geo. mean) | orv max err | best peer max err | orv missed+spurious | peers missed+spurious |")
-    print("|---|---|---|---|---|---|---|")
+    print("| service | cases | orv/fastest peer | orv missed / spurious / count err | "
+          "best peer missed / spurious / count err |")
+    print("|---|---|---|---|---|")
+
+    def bad(e):
+        return (int(e.get("missed", 0)), int(e.get("spurious", 0)), int(e.get("count_err", 0)))
+
     for service, group in groups.items():
-        logs, orv_err, peer_err, orv_bad, peer_bad = [], 0.0, 0.0, 0, 0
+        logs, mine, theirs, with_peer = [], [0, 0, 0], [0, 0, 0], 0
         for variants in group:
-            orv_rows = {k: v for k, v in variants.items() if k.startswith("orv")}
-            peers = {k: v for k, v in variants.items() if not k.startswith("orv")}
-            orv = variants.get("orv") or next(iter(orv_rows.values()), None)
+            orv = variants.get("orv")
+            if orv is None:
+                orv = next((v for k, v in variants.items() if k.startswith("orv")), None)
             if orv is None:
                 continue
-            orv_err = max(orv_err, orv.get("max_err", 0.0))
-            orv_bad += int(orv.get("missed", 0) + orv.get("spurious", 0))
+            mine = [x + y for x, y in zip(mine, bad(orv))]
+            peers = [v for k, v in variants.items() if not k.startswith("orv")]
             if not peers:
                 continue
-            best = min(peers.values(), key=lambda e: e["time"])
-            if best["time"] > 0 and orv["time"] > 0:
-                logs.append(math.log(orv["time"] / best["time"]))
-            peer_err = max(peer_err, min(e.get("max_err", 0.0) for e in peers.values()))
-            peer_bad += int(min(e.get("missed", 0) + e.get("spurious", 0) for e in peers.values()))
+            with_peer += 1
+            fastest = min(peers, key=lambda e: e["time"])
+            if fastest["time"] > 0 and orv["time"] > 0:
+                logs.append(math.log(orv["time"] / fastest["time"]))
+            best = min((bad(e) for e in peers), key=lambda t: (sum(t), t))
+            theirs = [x + y for x, y in zip(theirs, best)]
         ratio = "%.2f" % math.exp(sum(logs) / len(logs)) if logs else "no peer"
-        print("| %s | %d | %s | %s | %s | %d | %d |" % (service, len(group), ratio, fmt_num(orv_err),
-                                                        fmt_num(peer_err) if logs else "", orv_bad, peer_bad))
+        print("| %s | %d | %s | %d / %d / %d | %s |" % (
+            service, len(group), ratio, mine[0], mine[1], mine[2],
+            "%d / %d / %d" % tuple(theirs) if with_peer else ""))
 
 
 def main(args):
