@@ -146,7 +146,8 @@ class Finder {
   }
   void Leaf(const Sample& A, const Sample& M, const Sample& B, double tm);
   void Half(const Sample& L, const Sample& R, const std::vector<double>& probes);
-  void Bracket(Sample lo, Sample hi);
+  // guess: a first abscissa strictly inside (lo, hi), or NaN for none.
+  void Bracket(Sample lo, Sample hi, double guess = std::numeric_limits<double>::quiet_NaN());
   void Finish(RootResult& out);
 
   Evaluator& ev_;
@@ -289,6 +290,29 @@ struct Quintic {
     return n;
   }
 };
+
+// The zero of the model in [t0, t1], where it is monotone with a sign
+// change: bisection with Newton steps kept inside the bracket, on the model
+// alone (no evaluation of f).
+double ModelZero(const Quintic& q, double t0, double t1) {
+  double lo = t0, hi = t1;
+  const bool rising = q.Value(t0) < q.Value(t1);
+  double t = 0.5 * (lo + hi);
+  for (int it = 0; it < 60 && hi - lo > 1e-15; ++it) {
+    const double v = q.Value(t);
+    if (v == 0) break;
+    if ((v < 0) == rising) lo = t;
+    else hi = t;
+    const double nt = t - v / q.Slope(t);
+    const double next = (nt > lo && nt < hi) ? nt : 0.5 * (lo + hi);
+    if (std::fabs(next - t) <= 1e-15) {
+      t = next;
+      break;
+    }
+    t = next;
+  }
+  return t;
+}
 
 RootResult Finder::Run() {
   RootResult out{{}, RootStatus::InvalidInput, 0};
@@ -513,6 +537,22 @@ void Finder::Leaf(const Sample& A, const Sample& M, const Sample& B, double tm) 
         if (crit[c] > hp.t0 && crit[c] < hp.t1 && !(s * q.Value(crit[c]) > margin)) candidate = true;
     }
     if (!candidate) continue;
+    // A simple crossing: a sign change across the half, the model without a
+    // critical point inside it (so it crosses once, with a slope clear of
+    // zero), and the slopes at both ends agreeing with the secant. The model
+    // is trusted here exactly as it is for a root-free piece, so the one
+    // root it promises is refined directly, from the model's own zero,
+    // rather than by a CFunc solve of the half.
+    if (hp.sl * hp.sr < 0 && Monotone(*hp.l, *hp.r)) {
+      bool turns = false;
+      for (int c = 0; c < nCrit; ++c) turns = turns || (crit[c] >= hp.t0 && crit[c] <= hp.t1);
+      const double s0 = q.Slope(hp.t0), s1 = q.Slope(hp.t1);
+      if (!turns && s0 * s1 > 0 && s0 * (hp.r->f - hp.l->f) > 0) {
+        Bracket(*hp.l, *hp.r, A.x + ModelZero(q, hp.t0, hp.t1) * w);
+        if (Stopped()) AddSpan(hp.l->x, hp.r->x, EventKind::Unresolved);
+        continue;
+      }
+    }
     if (hp.sl == 0 && hp.sr == 0) {
       // Both ends in the band: CFunc would step through the band sample by
       // sample; split it here instead.
@@ -670,12 +710,16 @@ void Finder::Half(const Sample& L, const Sample& R, const std::vector<double>& p
 // Safeguarded Newton iteration on a sign change lo < hi: Newton from the end
 // nearer zero while it stays inside and the bracket keeps halving, bisection
 // otherwise, until the bracket is within xTol or a sample lands in the band.
-void Finder::Bracket(Sample lo, Sample hi) {
+void Finder::Bracket(Sample lo, Sample hi, double guess) {
   int sinceHalving = 0;
   double lastWidth = hi.x - lo.x;
   while (hi.x - lo.x > xTol_) {
     const Sample& near = std::fabs(lo.f) <= std::fabs(hi.f) ? lo : hi;
     double x = near.x - near.f / near.df;
+    if (guess == guess) {  // the first step only
+      x = guess;
+      guess = std::numeric_limits<double>::quiet_NaN();
+    }
     const double mid = lo.x + 0.5 * (hi.x - lo.x);
     if (!(x > lo.x && x < hi.x) || sinceHalving >= rc::kBisectEvery) {
       x = mid;

@@ -426,7 +426,7 @@ TEST(FindRoots, BudgetExhaustedKeepsWhatWasFound) {
 TEST(FindRoots, ThrowingCallableAborts) {
   std::vector<double> want;
   for (int k = 1; k <= 10; ++k) want.push_back(k * kPi);
-  for (int throwAt : {1, 5, 40, 70}) {
+  for (int throwAt : {1, 5, 40, 50}) {
     SCOPED_TRACE(throwAt);
     int calls = 0, callsAfter = 0;
     bool thrown = false;
