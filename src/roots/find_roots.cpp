@@ -219,6 +219,39 @@ struct Quintic {
     return (((5 * c[5] * t + 4 * c[4]) * t + 3 * c[3]) * t + 2 * c[2]) * t + c[1];
   }
 
+  // Whether the polynomial a (degree n <= 5, ascending) keeps the sign sg
+  // on [t0, t1] with a clearance above `clear` (and its own rounding), by
+  // the Bernstein coefficients of a on that stretch: each point's value is
+  // a convex combination of them. Sufficient only; cheap beside Critical.
+  static bool KeepsSign(const double* a, int n, double t0, double t1, int sg, double clear) {
+    double p[6];
+    for (int k = 0; k <= n; ++k) p[k] = sg * a[k];
+    for (int k = 0; k < n; ++k)  // Taylor shift to t0
+      for (int j = n - 1; j >= k; --j) p[j] += t0 * p[j + 1];
+    const double h = t1 - t0;
+    double hk = 1;
+    for (int k = 0; k <= n; ++k, hk *= h) p[k] *= hk;
+    static constexpr double kBinom[6][6] = {{1, 0, 0, 0, 0, 0},  {1, 1, 0, 0, 0, 0},   {1, 2, 1, 0, 0, 0},
+                                            {1, 3, 3, 1, 0, 0},  {1, 4, 6, 4, 1, 0},   {1, 5, 10, 10, 5, 1}};
+    double b[6], sum = 0;
+    for (int i = 0; i <= n; ++i) {
+      b[i] = 0;
+      for (int k = 0; k <= i; ++k) b[i] += kBinom[i][k] / kBinom[n][k] * p[k];
+      sum += std::fabs(b[i]);
+    }
+    const double slack = clear + 64 * std::numeric_limits<double>::epsilon() * sum;
+    for (int i = 0; i <= n; ++i)
+      if (!(b[i] > slack)) return false;
+    return true;
+  }
+  bool ValueKeepsSign(double t0, double t1, int sg, double clear) const {
+    return KeepsSign(c, 5, t0, t1, sg, clear);
+  }
+  bool SlopeKeepsSign(double t0, double t1, int sg) const {
+    const double d[5] = {c[1], 2 * c[2], 3 * c[3], 4 * c[4], 5 * c[5]};
+    return KeepsSign(d, 4, t0, t1, sg, 0.0);
+  }
+
   // The critical points of the model in (0, 1), ascending, into t[0..3];
   // returns their number. Each derivative is monotone between the zeros of
   // the next one (the third derivative is a quadratic, solved in closed
@@ -495,15 +528,19 @@ void Finder::Leaf(const Sample& A, const Sample& M, const Sample& B, double tm) 
   // |p(t)| >= min |p| over the ends and the split point minus the largest
   // slope (sum of k |c_k|) times the longest distance to them, a bound that
   // settles most root-free pieces without them.
+  // Computed on first need (below): most halves are settled without them.
   double crit[4];
-  int nCrit = 0;
+  int nCrit = -1;
+  auto critical = [&]() {
+    if (nCrit < 0) nCrit = q.Critical(crit);
+    return nCrit;
+  };
   double slopeBound = 0;
   for (int k = 1; k <= 5; ++k) slopeBound += k * std::fabs(q.c[k]);
   const double lowest = std::min({sa * A.f, sa * q.Value(tm), sa * B.f});
   const bool clear = sa != 0 && sa == sm && sm == sb &&
                      lowest - 0.5 * std::max(tm, 1 - tm) * slopeBound > margin;
   if (clear) return;
-  nCrit = q.Critical(crit);
   const HalfPiece halves[2] = {{&A, &M, sa, sm, 0.0, tm}, {&M, &B, sm, sb, tm, 1.0}};
   for (const HalfPiece& hp : halves) {
     bool candidate = false;
@@ -533,8 +570,10 @@ void Finder::Leaf(const Sample& A, const Sample& M, const Sample& B, double tm) 
       }
       // The model's own minima inside the half, which a narrow dip (a close
       // pair of roots) can hide between the points above.
-      for (int c = 0; c < nCrit; ++c)
-        if (crit[c] > hp.t0 && crit[c] < hp.t1 && !(s * q.Value(crit[c]) > margin)) candidate = true;
+      // (Not needed where the model provably stays above the margin.)
+      if (!candidate && (zeroEnd || !q.ValueKeepsSign(hp.t0, hp.t1, s, margin)))
+        for (int c = 0; c < critical(); ++c)
+          if (crit[c] > hp.t0 && crit[c] < hp.t1 && !(s * q.Value(crit[c]) > margin)) candidate = true;
     }
     if (!candidate) continue;
     // A simple crossing: a sign change across the half, the model without a
@@ -544,9 +583,12 @@ void Finder::Leaf(const Sample& A, const Sample& M, const Sample& B, double tm) 
     // root it promises is refined directly, from the model's own zero,
     // rather than by a CFunc solve of the half.
     if (hp.sl * hp.sr < 0 && Monotone(*hp.l, *hp.r)) {
-      bool turns = false;
-      for (int c = 0; c < nCrit; ++c) turns = turns || (crit[c] >= hp.t0 && crit[c] <= hp.t1);
       const double s0 = q.Slope(hp.t0), s1 = q.Slope(hp.t1);
+      bool turns = !q.SlopeKeepsSign(hp.t0, hp.t1, s0 > 0 ? 1 : -1);
+      if (turns) {
+        turns = false;
+        for (int c = 0; c < critical(); ++c) turns = turns || (crit[c] >= hp.t0 && crit[c] <= hp.t1);
+      }
       if (!turns && s0 * s1 > 0 && s0 * (hp.r->f - hp.l->f) > 0) {
         Bracket(*hp.l, *hp.r, A.x + ModelZero(q, hp.t0, hp.t1) * w);
         if (Stopped()) AddSpan(hp.l->x, hp.r->x, EventKind::Unresolved);
@@ -570,7 +612,7 @@ void Finder::Leaf(const Sample& A, const Sample& M, const Sample& B, double tm) 
         if (v < bestV) bestV = v, bestT = t;
         if (!(v > margin)) probes.push_back(A.x + t * w);
       };
-      for (int c = 0; c < nCrit; ++c)
+      for (int c = 0; c < critical(); ++c)
         if (crit[c] > hp.t0 && crit[c] < hp.t1) consider(crit[c]);
       for (int j = 1; j <= rc::kModelPoints; ++j)
         if (bestT < 0) consider(hp.t0 + (hp.t1 - hp.t0) * j / (rc::kModelPoints + 1));
@@ -580,7 +622,7 @@ void Finder::Leaf(const Sample& A, const Sample& M, const Sample& B, double tm) 
     } else {
       // A sign change: extremes of the model within the margin may hide a
       // pair of further roots beside the one the sign change promises.
-      for (int c = 0; c < nCrit; ++c)
+      for (int c = 0; c < critical(); ++c)
         if (crit[c] > hp.t0 && crit[c] < hp.t1 && !(std::fabs(q.Value(crit[c])) > margin))
           probes.push_back(A.x + crit[c] * w);
     }
