@@ -757,7 +757,12 @@ void Finder::Bracket(Sample lo, Sample hi, double guess) {
   double lastWidth = hi.x - lo.x;
   while (hi.x - lo.x > xTol_) {
     const Sample& near = std::fabs(lo.f) <= std::fabs(hi.f) ? lo : hi;
-    double x = near.x - near.f / near.df;
+    // Halley's step where the curvature is known and the step's
+    // denominator keeps the sign of f'^2 (cubic convergence near a simple
+    // root), else Newton's.
+    const double den = 2 * near.df * near.df - near.f * near.ddf;
+    double x = std::isfinite(near.ddf) && den > 0 ? near.x - 2 * near.f * near.df / den
+                                                  : near.x - near.f / near.df;
     if (guess == guess) {  // the first step only
       x = guess;
       guess = std::numeric_limits<double>::quiet_NaN();
