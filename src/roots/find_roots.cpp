@@ -108,6 +108,12 @@ class Finder {
   RootResult Run();
   bool Eval(double x, Sample& s);
   void SetHost(Adapter* host) { host_ = host; }
+  // Room for a typical search (some hundreds of samples), so that the
+  // record does not grow by repeated reallocation.
+  void Reserve() {
+    events_.reserve(512);
+    work_.reserve(64);
+  }
 
  private:
   int Sign(const Sample& s) const {
@@ -219,7 +225,7 @@ struct Quintic {
     return (((5 * c[5] * t + 4 * c[4]) * t + 3 * c[3]) * t + 2 * c[2]) * t + c[1];
   }
 
-  // Whether the polynomial a (degree n <= 5, ascending) keeps the sign sg
+  // Whether the polynomial a (degree n = 4 or 5, ascending) keeps the sign sg
   // on [t0, t1] with a clearance above `clear` (and its own rounding), by
   // the Bernstein coefficients of a on that stretch: each point's value is
   // a convex combination of them. Sufficient only; cheap beside Critical.
@@ -231,12 +237,22 @@ struct Quintic {
     const double h = t1 - t0;
     double hk = 1;
     for (int k = 0; k <= n; ++k, hk *= h) p[k] *= hk;
-    static constexpr double kBinom[6][6] = {{1, 0, 0, 0, 0, 0},  {1, 1, 0, 0, 0, 0},   {1, 2, 1, 0, 0, 0},
-                                            {1, 3, 3, 1, 0, 0},  {1, 4, 6, 4, 1, 0},   {1, 5, 10, 10, 5, 1}};
+    // b_i = sum_k C(i, k) / C(n, k) p_k, the ratios for n = 4 and n = 5.
+    static constexpr double kRatio4[5][5] = {{1, 0, 0, 0, 0},
+                                             {1, 1.0 / 4, 0, 0, 0},
+                                             {1, 2.0 / 4, 1.0 / 6, 0, 0},
+                                             {1, 3.0 / 4, 3.0 / 6, 1.0 / 4, 0},
+                                             {1, 1, 1, 1, 1}};
+    static constexpr double kRatio5[6][6] = {{1, 0, 0, 0, 0, 0},
+                                             {1, 1.0 / 5, 0, 0, 0, 0},
+                                             {1, 2.0 / 5, 1.0 / 10, 0, 0, 0},
+                                             {1, 3.0 / 5, 3.0 / 10, 1.0 / 10, 0, 0},
+                                             {1, 4.0 / 5, 6.0 / 10, 4.0 / 10, 1.0 / 5, 0},
+                                             {1, 1, 1, 1, 1, 1}};
     double b[6], sum = 0;
     for (int i = 0; i <= n; ++i) {
       b[i] = 0;
-      for (int k = 0; k <= i; ++k) b[i] += kBinom[i][k] / kBinom[n][k] * p[k];
+      for (int k = 0; k <= i; ++k) b[i] += (n == 5 ? kRatio5[i][k] : kRatio4[i][k]) * p[k];
       sum += std::fabs(b[i]);
     }
     const double slack = clear + 64 * std::numeric_limits<double>::epsilon() * sum;
@@ -329,16 +345,21 @@ struct Quintic {
 // alone (no evaluation of f).
 double ModelZero(const Quintic& q, double t0, double t1) {
   double lo = t0, hi = t1;
-  const bool rising = q.Value(t0) < q.Value(t1);
-  double t = 0.5 * (lo + hi);
-  for (int it = 0; it < 60 && hi - lo > 1e-15; ++it) {
+  const double v0 = q.Value(t0), v1 = q.Value(t1);
+  const bool rising = v0 < v1;
+  // From the secant's zero; to 1e-12 of the half, well below the model's
+  // own error, which the evaluations then correct.
+  double t = v1 != v0 ? t0 + (t1 - t0) * (v0 / (v0 - v1)) : 0.5 * (lo + hi);
+  if (!(t > lo && t < hi)) t = 0.5 * (lo + hi);
+  const double tol = 1e-12 * (t1 - t0);
+  for (int it = 0; it < 60 && hi - lo > tol; ++it) {
     const double v = q.Value(t);
     if (v == 0) break;
     if ((v < 0) == rising) lo = t;
     else hi = t;
     const double nt = t - v / q.Slope(t);
     const double next = (nt > lo && nt < hi) ? nt : 0.5 * (lo + hi);
-    if (std::fabs(next - t) <= 1e-15) {
+    if (std::fabs(next - t) <= tol) {
       t = next;
       break;
     }
@@ -916,6 +937,7 @@ void Finder::Finish(RootResult& out) {
 
 RootResult FindRootsWith(Evaluator& f, double a, double b, const RootOptions& options) {
   Finder finder(f, a, b, options);
+  finder.Reserve();
   Adapter host(finder);
   finder.SetHost(&host);
   return finder.Run();
