@@ -640,6 +640,20 @@ void Finder::Leaf(const Sample& A, const Sample& M, const Sample& B, double tm) 
       if (bestT >= 0) probes.push_back(A.x + bestT * w);
       std::sort(probes.begin(), probes.end());
       probes.erase(std::unique(probes.begin(), probes.end()), probes.end());
+      const double xp = A.x + bestT * w;
+      if (hp.sl != 0 && hp.sr != 0 && bestT >= 0 && xp > hp.l->x && xp < hp.r->x) {
+        Sample P;
+        if (!Eval(xp, P)) {
+          AddSpan(hp.l->x, hp.r->x, EventKind::Unresolved);
+          continue;
+        }
+        AddSample(P);
+        if (Finite(P) && Sign(P) != 0) {
+          Piece(P, *hp.r);
+          Piece(*hp.l, P);
+          continue;
+        }
+      }
     } else {
       // A sign change: extremes of the model within the margin may hide a
       // pair of further roots beside the one the sign change promises.
