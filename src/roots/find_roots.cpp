@@ -660,6 +660,28 @@ void Finder::Leaf(const Sample& A, const Sample& M, const Sample& B, double tm) 
       for (int c = 0; c < critical(); ++c)
         if (crit[c] > hp.t0 && crit[c] < hp.t1 && !(std::fabs(q.Value(crit[c])) > margin))
           probes.push_back(A.x + crit[c] * w);
+      // A sign change across a turn of the model: one sample at the turn
+      // nearest zero, and the half split there, so that the finer models
+      // either side are monotone (simple crossings, or root-free) or narrow
+      // in on a pair. Only a sample in the band goes to the solver.
+      double turnT = -1, turnV = std::numeric_limits<double>::infinity();
+      for (int c = 0; c < critical(); ++c)
+        if (crit[c] > hp.t0 && crit[c] < hp.t1 && std::fabs(q.Value(crit[c])) < turnV)
+          turnV = std::fabs(q.Value(crit[c])), turnT = crit[c];
+      const double xp = A.x + turnT * w;
+      if (turnT >= 0 && xp > hp.l->x && xp < hp.r->x) {
+        Sample P;
+        if (!Eval(xp, P)) {
+          AddSpan(hp.l->x, hp.r->x, EventKind::Unresolved);
+          continue;
+        }
+        AddSample(P);
+        if (Finite(P) && Sign(P) != 0) {
+          Piece(P, *hp.r);
+          Piece(*hp.l, P);
+          continue;
+        }
+      }
     }
     Half(*hp.l, *hp.r, probes);
   }
