@@ -165,6 +165,7 @@ class Finder {
   bool aborted_ = false, exhausted_ = false;
   std::vector<Event> events_;
   std::vector<Sample> roots_, samples_;  // scratch of Half
+  std::vector<double> probes_;           // scratch of Leaf (Leaf never nests)
   std::vector<std::pair<Sample, Sample>> work_;  // pieces still to split
   Adapter* host_ = nullptr;              // the CFunc host of every half
 };
@@ -624,7 +625,8 @@ void Finder::Leaf(const Sample& A, const Sample& M, const Sample& B, double tm) 
     }
     // Where the model comes nearest zero, and its other extremes within the
     // margin: probed when the solver finds nothing there (below).
-    std::vector<double> probes;
+    std::vector<double>& probes = probes_;
+    probes.clear();
     if (hp.sl * hp.sr >= 0) {
       const int s = hp.sl != 0 ? hp.sl : hp.sr;
       double bestT = -1, bestV = std::numeric_limits<double>::infinity();
