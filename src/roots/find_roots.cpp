@@ -612,7 +612,15 @@ void Finder::Leaf(const Sample& A, const Sample& M, const Sample& B, double tm) 
         for (int c = 0; c < critical(); ++c) turns = turns || (crit[c] >= hp.t0 && crit[c] <= hp.t1);
       }
       if (!turns && s0 * s1 > 0 && s0 * (hp.r->f - hp.l->f) > 0) {
-        Bracket(*hp.l, *hp.r, A.x + ModelZero(q, hp.t0, hp.t1) * w);
+        // The guess from the half's own quintic (end data of the half, an
+        // error some 2^6 times smaller than the piece's model), where that
+        // is monotone with the sign change too; else from the piece's.
+        const Quintic qh(*hp.l, *hp.r);
+        const double hw = hp.r->x - hp.l->x;
+        const double guess = qh.SlopeKeepsSign(0.0, 1.0, s0 > 0 ? 1 : -1)
+                                 ? hp.l->x + ModelZero(qh, 0.0, 1.0) * hw
+                                 : A.x + ModelZero(q, hp.t0, hp.t1) * w;
+        Bracket(*hp.l, *hp.r, guess);
         if (Stopped()) AddSpan(hp.l->x, hp.r->x, EventKind::Unresolved);
         continue;
       }
