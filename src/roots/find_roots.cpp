@@ -48,6 +48,7 @@ struct Event {
 };
 
 class Finder;
+struct Quintic;
 
 // CFunc host over one half [L, R] of a resolved piece, in the coordinate
 // t = (x - L) / (R - L) and with f divided by the scale of f: the solver's
@@ -150,7 +151,8 @@ class Finder {
   static bool Monotone(const Sample& A, const Sample& B) {
     return (A.df > 0 && B.df > 0 && B.f > A.f) || (A.df < 0 && B.df < 0 && B.f < A.f);
   }
-  void Leaf(const Sample& A, const Sample& M, const Sample& B, double tm);
+  // q: the model of [A, B], from their end data.
+  void Leaf(const Quintic& q, const Sample& A, const Sample& M, const Sample& B, double tm);
   void Half(const Sample& L, const Sample& R, const std::vector<double>& probes);
   // guess: a first abscissa strictly inside (lo, hi), or NaN for none.
   void Bracket(Sample lo, Sample hi, double guess = std::numeric_limits<double>::quiet_NaN());
@@ -348,11 +350,11 @@ double ModelZero(const Quintic& q, double t0, double t1) {
   double lo = t0, hi = t1;
   const double v0 = q.Value(t0), v1 = q.Value(t1);
   const bool rising = v0 < v1;
-  // From the secant's zero; to 1e-12 of the half, well below the model's
+  // From the secant's zero; to 1e-10 of the half, well below the model's
   // own error, which the evaluations then correct.
   double t = v1 != v0 ? t0 + (t1 - t0) * (v0 / (v0 - v1)) : 0.5 * (lo + hi);
   if (!(t > lo && t < hi)) t = 0.5 * (lo + hi);
-  const double tol = 1e-12 * (t1 - t0);
+  const double tol = 1e-10 * (t1 - t0);
   for (int it = 0; it < 60 && hi - lo > tol; ++it) {
     const double v = q.Value(t);
     if (v == 0) break;
@@ -456,13 +458,13 @@ void Finder::Split(const Sample& A, const Sample& B) {
   const double tm = std::isfinite(w) ? (xm - A.x) / w : rc::kSplit;
   if (AllFinite(A) && AllFinite(B) && AllFinite(M) && std::isfinite(w)) {
     const Quintic q(A, B);
-    const double scale = std::max({std::fabs(A.f), std::fabs(M.f), std::fabs(B.f),
-                                   0.25 * w * std::fabs(A.df), 0.25 * w * std::fabs(M.df),
-                                   0.25 * w * std::fabs(B.df)});
+    const double scale =
+        std::max(std::max(std::max(std::fabs(A.f), std::fabs(M.f)), std::fabs(B.f)),
+                 0.25 * w * std::max(std::max(std::fabs(A.df), std::fabs(M.df)), std::fabs(B.df)));
     const double errV = std::fabs(q.Value(tm) - M.f);
     const double errD = 0.25 * std::fabs(q.Slope(tm) - M.df * w);
     if (errV <= rc::kModelTol * scale && errD <= rc::kModelTol * scale) {
-      Leaf(A, M, B, tm);
+      Leaf(q, A, M, B, tm);
       return;
     }
     if (w <= rc::kSmallPiece * span_) {
@@ -520,8 +522,7 @@ void Finder::FloorPiece(const Sample& A, const Sample& B) {
   AddSpan(A.x, B.x, EventKind::Unresolved);
 }
 
-void Finder::Leaf(const Sample& A, const Sample& M, const Sample& B, double tm) {
-  const Quintic q(A, B);
+void Finder::Leaf(const Quintic& q, const Sample& A, const Sample& M, const Sample& B, double tm) {
   const double err = std::fabs(q.Value(tm) - M.f);
   const double margin = rc::kMarginFactor * err + fTol_;
   const int sa = Sign(A), sm = Sign(M), sb = Sign(B);
