@@ -871,7 +871,7 @@ void Finder::Finish(RootResult& out) {
     if (p.lo != q.lo) return p.lo < q.lo;
     return static_cast<int>(p.kind) > static_cast<int>(q.kind);  // spans and roots before samples
   };
-  std::sort(ev.begin(), ev.end(), order);
+  std::stable_sort(ev.begin(), ev.end(), order);
   // A sample at a root's abscissa is that root's own sample.
   std::vector<Event> e;
   e.reserve(ev.size());
