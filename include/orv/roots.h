@@ -226,7 +226,7 @@ class BlackBoxEvaluator final : public Evaluator {
 /// 5 to 6 per root where roots dominate (sin over 20 periods: 213; T_50 on
 /// [-1, 1]: 261; Bessel J0 on [0.5, 100], 32 roots: 187), two of them in
 /// the refinement of each simple root, and stay small where f is simple
-/// (x^2 + 1: 17). Beyond the evaluations, about 110 ns of work per
+/// (x^2 + 1: 17). Beyond the evaluations, about 100 ns of work per
 /// evaluation (the model checks of the pieces, the final ordering of the
 /// samples): on a function costing 50 ns the evaluations are about 1/3 of
 /// the time.
