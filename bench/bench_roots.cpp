@@ -21,7 +21,9 @@
 // Roots_overhead measures the time FindRoots spends beside the evaluations,
 // on sin plus a dependent chain of arithmetic that makes one Dual evaluation
 // cost about 50 ns: overhead_frac = 1 - evals * (time of one evaluation) /
-// (time of the call).
+// (time of the call). The evaluation is timed on independent abscissae
+// (eval_ns, a throughput) and on abscissae that each depend on the previous
+// value (eval_ns_dep, a latency, as the search sees it): overhead_frac_dep.
 #define ORV_BENCH_COUNT_ALLOCATIONS
 #include <array>
 #include <chrono>
@@ -389,6 +391,16 @@ void Roots_overhead(benchmark::State& state) {
   for (int i = 0; i < reps; ++i) acc += f(orv::Dual::Variable(a + (b - a) * (i % 997) / 997.0));
   const double evalNs = std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / reps;
   benchmark::DoNotOptimize(acc);
+  // The same with each abscissa depending on the previous value, as in a
+  // search (0 * v cannot be folded without fast-math): the latency of one
+  // evaluation rather than its throughput, which out-of-order execution
+  // overlaps across independent calls.
+  orv::Dual chain = 0.0;
+  const auto t1 = Clock::now();
+  for (int i = 0; i < reps; ++i)
+    chain = f(orv::Dual::Variable(a + (b - a) * (i % 997) / 997.0 + 0.0 * chain.v));
+  const double chainNs = std::chrono::duration<double, std::nano>(Clock::now() - t1).count() / reps;
+  benchmark::DoNotOptimize(chain);
   long evals = 0;
   double totalNs = 0;
   long calls = 0;
@@ -404,6 +416,8 @@ void Roots_overhead(benchmark::State& state) {
   state.counters["evals"] = static_cast<double>(evals);
   state.counters["eval_ns"] = evalNs;
   state.counters["overhead_frac"] = 1.0 - static_cast<double>(evals) * evalNs / per;
+  state.counters["eval_ns_dep"] = chainNs;
+  state.counters["overhead_frac_dep"] = 1.0 - static_cast<double>(evals) * chainNs / per;
 }
 
 const int kRegistered = [] {

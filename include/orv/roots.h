@@ -22,14 +22,21 @@
 /// value, slope and curvature at its two ends predicts the value and slope at
 /// an interior sample (within 1/100 of the piece's magnitude): such a piece
 /// holds no turn of f the samples missed, as far as a smooth f can tell.
-/// Pieces whose samples and model stay clear of zero are root-free; the
-/// halves of the others go to the library's solver (`orv::CFunc::Solve`,
-/// orv/func.h) in a normalised coordinate, and every answer it gives is
-/// checked against the signs of the samples: one more sample goes where the
-/// model comes nearest zero if the solver found nothing there, a root it
-/// misses between two samples of opposite sign is refined here, a spurious
-/// one is dropped, and each root is classified by the signs on its two
-/// sides. A zero interval the solver reports inside such a half is the band
+/// Pieces whose samples and model stay clear of zero are root-free. Of the
+/// halves of the others, a simple crossing (a sign change, a model without
+/// a turn in the half, end slopes that agree with it) is refined here by
+/// safeguarded Halley and Newton steps from the zero of the half's own
+/// quintic; a half whose model turns near zero gets one sample at the turn
+/// (or, for ends of one sign, at the model's minimum) and is split there,
+/// so that the finer models settle it. What stays (a turn sample in the
+/// band, an end in the band: touching roots, clusters) goes to the
+/// library's solver (`orv::CFunc::Solve`, orv/func.h) in a normalised
+/// coordinate, and every answer it gives is checked against the signs of
+/// the samples: one more sample goes where the model comes nearest zero if
+/// the solver found nothing there, a root it misses between two samples of
+/// opposite sign is refined here, a spurious one is dropped, and each root
+/// is classified by the signs on its two sides. A zero interval the solver
+/// reports inside such a half is the band
 /// of one multiple root and comes back as one point; zero stretches proper
 /// come from pieces wholly in the band. Roots on shared ends are joined, as
 /// are touching intervals. Pieces narrower than 2^-20 (b - a) whose model
@@ -216,11 +223,13 @@ class BlackBoxEvaluator final : public Evaluator {
 /// called again).
 ///
 /// Costs: evaluations grow with the number of roots and turns of f, about
-/// 6 to 8 per root where roots dominate (sin over 20 periods: 262; T_50 on
-/// [-1, 1]: 364; Bessel J0 on [0.5, 100], 32 roots: 260), and stay small
-/// where f is simple (x^2 + 1: 17). Beyond the evaluations, about 250 ns of
-/// work per evaluation, some 40 % of it in CFunc::Solve's own model solves:
-/// on a function costing 50 ns the evaluations are about 1/6 of the time.
+/// 5 to 6 per root where roots dominate (sin over 20 periods: 213; T_50 on
+/// [-1, 1]: 261; Bessel J0 on [0.5, 100], 32 roots: 187), two of them in
+/// the refinement of each simple root, and stay small where f is simple
+/// (x^2 + 1: 17). Beyond the evaluations, about 100 ns of work per
+/// evaluation (the model checks of the pieces, the final ordering of the
+/// samples): on a function costing 50 ns the evaluations are about 1/3 of
+/// the time.
 /// Memory: a few dozen bytes per sample taken, freed on return.
 ///
 /// Promises: point roots within about xTol of a point where f crosses or

@@ -48,6 +48,7 @@ struct Event {
 };
 
 class Finder;
+struct Quintic;
 
 // CFunc host over one half [L, R] of a resolved piece, in the coordinate
 // t = (x - L) / (R - L) and with f divided by the scale of f: the solver's
@@ -108,6 +109,12 @@ class Finder {
   RootResult Run();
   bool Eval(double x, Sample& s);
   void SetHost(Adapter* host) { host_ = host; }
+  // Room for a typical search (some hundreds of samples), so that the
+  // record does not grow by repeated reallocation.
+  void Reserve() {
+    events_.reserve(512);
+    work_.reserve(64);
+  }
 
  private:
   int Sign(const Sample& s) const {
@@ -144,9 +151,11 @@ class Finder {
   static bool Monotone(const Sample& A, const Sample& B) {
     return (A.df > 0 && B.df > 0 && B.f > A.f) || (A.df < 0 && B.df < 0 && B.f < A.f);
   }
-  void Leaf(const Sample& A, const Sample& M, const Sample& B, double tm);
+  // q: the model of [A, B], from their end data.
+  void Leaf(const Quintic& q, const Sample& A, const Sample& M, const Sample& B, double tm);
   void Half(const Sample& L, const Sample& R, const std::vector<double>& probes);
-  void Bracket(Sample lo, Sample hi);
+  // guess: a first abscissa strictly inside (lo, hi), or NaN for none.
+  void Bracket(Sample lo, Sample hi, double guess = std::numeric_limits<double>::quiet_NaN());
   void Finish(RootResult& out);
 
   Evaluator& ev_;
@@ -158,6 +167,7 @@ class Finder {
   bool aborted_ = false, exhausted_ = false;
   std::vector<Event> events_;
   std::vector<Sample> roots_, samples_;  // scratch of Half
+  std::vector<double> probes_;           // scratch of Leaf (Leaf never nests)
   std::vector<std::pair<Sample, Sample>> work_;  // pieces still to split
   Adapter* host_ = nullptr;              // the CFunc host of every half
 };
@@ -216,6 +226,49 @@ struct Quintic {
   }
   double Slope(double t) const {
     return (((5 * c[5] * t + 4 * c[4]) * t + 3 * c[3]) * t + 2 * c[2]) * t + c[1];
+  }
+
+  // Whether the polynomial a (degree n = 4 or 5, ascending) keeps the sign sg
+  // on [t0, t1] with a clearance above `clear` (and its own rounding), by
+  // the Bernstein coefficients of a on that stretch: each point's value is
+  // a convex combination of them. Sufficient only; cheap beside Critical.
+  static bool KeepsSign(const double* a, int n, double t0, double t1, int sg, double clear) {
+    double p[6];
+    for (int k = 0; k <= n; ++k) p[k] = sg * a[k];
+    for (int k = 0; k < n; ++k)  // Taylor shift to t0
+      for (int j = n - 1; j >= k; --j) p[j] += t0 * p[j + 1];
+    const double h = t1 - t0;
+    double hk = 1;
+    for (int k = 0; k <= n; ++k, hk *= h) p[k] *= hk;
+    // b_i = sum_k C(i, k) / C(n, k) p_k, the ratios for n = 4 and n = 5.
+    static constexpr double kRatio4[5][5] = {{1, 0, 0, 0, 0},
+                                             {1, 1.0 / 4, 0, 0, 0},
+                                             {1, 2.0 / 4, 1.0 / 6, 0, 0},
+                                             {1, 3.0 / 4, 3.0 / 6, 1.0 / 4, 0},
+                                             {1, 1, 1, 1, 1}};
+    static constexpr double kRatio5[6][6] = {{1, 0, 0, 0, 0, 0},
+                                             {1, 1.0 / 5, 0, 0, 0, 0},
+                                             {1, 2.0 / 5, 1.0 / 10, 0, 0, 0},
+                                             {1, 3.0 / 5, 3.0 / 10, 1.0 / 10, 0, 0},
+                                             {1, 4.0 / 5, 6.0 / 10, 4.0 / 10, 1.0 / 5, 0},
+                                             {1, 1, 1, 1, 1, 1}};
+    double b[6], sum = 0;
+    for (int i = 0; i <= n; ++i) {
+      b[i] = 0;
+      for (int k = 0; k <= i; ++k) b[i] += (n == 5 ? kRatio5[i][k] : kRatio4[i][k]) * p[k];
+      sum += std::fabs(b[i]);
+    }
+    const double slack = clear + 64 * std::numeric_limits<double>::epsilon() * sum;
+    for (int i = 0; i <= n; ++i)
+      if (!(b[i] > slack)) return false;
+    return true;
+  }
+  bool ValueKeepsSign(double t0, double t1, int sg, double clear) const {
+    return KeepsSign(c, 5, t0, t1, sg, clear);
+  }
+  bool SlopeKeepsSign(double t0, double t1, int sg) const {
+    const double d[5] = {c[1], 2 * c[2], 3 * c[3], 4 * c[4], 5 * c[5]};
+    return KeepsSign(d, 4, t0, t1, sg, 0.0);
   }
 
   // The critical points of the model in (0, 1), ascending, into t[0..3];
@@ -289,6 +342,34 @@ struct Quintic {
     return n;
   }
 };
+
+// The zero of the model in [t0, t1], where it is monotone with a sign
+// change: bisection with Newton steps kept inside the bracket, on the model
+// alone (no evaluation of f).
+double ModelZero(const Quintic& q, double t0, double t1) {
+  double lo = t0, hi = t1;
+  const double v0 = q.Value(t0), v1 = q.Value(t1);
+  const bool rising = v0 < v1;
+  // From the secant's zero; to 1e-10 of the half, well below the model's
+  // own error, which the evaluations then correct.
+  double t = v1 != v0 ? t0 + (t1 - t0) * (v0 / (v0 - v1)) : 0.5 * (lo + hi);
+  if (!(t > lo && t < hi)) t = 0.5 * (lo + hi);
+  const double tol = 1e-10 * (t1 - t0);
+  for (int it = 0; it < 60 && hi - lo > tol; ++it) {
+    const double v = q.Value(t);
+    if (v == 0) break;
+    if ((v < 0) == rising) lo = t;
+    else hi = t;
+    const double nt = t - v / q.Slope(t);
+    const double next = (nt > lo && nt < hi) ? nt : 0.5 * (lo + hi);
+    if (std::fabs(next - t) <= tol) {
+      t = next;
+      break;
+    }
+    t = next;
+  }
+  return t;
+}
 
 RootResult Finder::Run() {
   RootResult out{{}, RootStatus::InvalidInput, 0};
@@ -377,13 +458,13 @@ void Finder::Split(const Sample& A, const Sample& B) {
   const double tm = std::isfinite(w) ? (xm - A.x) / w : rc::kSplit;
   if (AllFinite(A) && AllFinite(B) && AllFinite(M) && std::isfinite(w)) {
     const Quintic q(A, B);
-    const double scale = std::max({std::fabs(A.f), std::fabs(M.f), std::fabs(B.f),
-                                   0.25 * w * std::fabs(A.df), 0.25 * w * std::fabs(M.df),
-                                   0.25 * w * std::fabs(B.df)});
+    const double scale =
+        std::max(std::max(std::max(std::fabs(A.f), std::fabs(M.f)), std::fabs(B.f)),
+                 0.25 * w * std::max(std::max(std::fabs(A.df), std::fabs(M.df)), std::fabs(B.df)));
     const double errV = std::fabs(q.Value(tm) - M.f);
     const double errD = 0.25 * std::fabs(q.Slope(tm) - M.df * w);
     if (errV <= rc::kModelTol * scale && errD <= rc::kModelTol * scale) {
-      Leaf(A, M, B, tm);
+      Leaf(q, A, M, B, tm);
       return;
     }
     if (w <= rc::kSmallPiece * span_) {
@@ -441,8 +522,7 @@ void Finder::FloorPiece(const Sample& A, const Sample& B) {
   AddSpan(A.x, B.x, EventKind::Unresolved);
 }
 
-void Finder::Leaf(const Sample& A, const Sample& M, const Sample& B, double tm) {
-  const Quintic q(A, B);
+void Finder::Leaf(const Quintic& q, const Sample& A, const Sample& M, const Sample& B, double tm) {
   const double err = std::fabs(q.Value(tm) - M.f);
   const double margin = rc::kMarginFactor * err + fTol_;
   const int sa = Sign(A), sm = Sign(M), sb = Sign(B);
@@ -471,15 +551,19 @@ void Finder::Leaf(const Sample& A, const Sample& M, const Sample& B, double tm) 
   // |p(t)| >= min |p| over the ends and the split point minus the largest
   // slope (sum of k |c_k|) times the longest distance to them, a bound that
   // settles most root-free pieces without them.
+  // Computed on first need (below): most halves are settled without them.
   double crit[4];
-  int nCrit = 0;
+  int nCrit = -1;
+  auto critical = [&]() {
+    if (nCrit < 0) nCrit = q.Critical(crit);
+    return nCrit;
+  };
   double slopeBound = 0;
   for (int k = 1; k <= 5; ++k) slopeBound += k * std::fabs(q.c[k]);
   const double lowest = std::min({sa * A.f, sa * q.Value(tm), sa * B.f});
   const bool clear = sa != 0 && sa == sm && sm == sb &&
                      lowest - 0.5 * std::max(tm, 1 - tm) * slopeBound > margin;
   if (clear) return;
-  nCrit = q.Critical(crit);
   const HalfPiece halves[2] = {{&A, &M, sa, sm, 0.0, tm}, {&M, &B, sm, sb, tm, 1.0}};
   for (const HalfPiece& hp : halves) {
     bool candidate = false;
@@ -509,10 +593,39 @@ void Finder::Leaf(const Sample& A, const Sample& M, const Sample& B, double tm) 
       }
       // The model's own minima inside the half, which a narrow dip (a close
       // pair of roots) can hide between the points above.
-      for (int c = 0; c < nCrit; ++c)
-        if (crit[c] > hp.t0 && crit[c] < hp.t1 && !(s * q.Value(crit[c]) > margin)) candidate = true;
+      // (Not needed where the model provably stays above the margin.)
+      if (!candidate && (zeroEnd || !q.ValueKeepsSign(hp.t0, hp.t1, s, margin)))
+        for (int c = 0; c < critical(); ++c)
+          if (crit[c] > hp.t0 && crit[c] < hp.t1 && !(s * q.Value(crit[c]) > margin)) candidate = true;
     }
     if (!candidate) continue;
+    // A simple crossing: a sign change across the half, the model without a
+    // critical point inside it (so it crosses once, with a slope clear of
+    // zero), and the slopes at both ends agreeing with the secant. The model
+    // is trusted here exactly as it is for a root-free piece, so the one
+    // root it promises is refined directly, from the model's own zero,
+    // rather than by a CFunc solve of the half.
+    if (hp.sl * hp.sr < 0 && Monotone(*hp.l, *hp.r)) {
+      const double s0 = q.Slope(hp.t0), s1 = q.Slope(hp.t1);
+      bool turns = !q.SlopeKeepsSign(hp.t0, hp.t1, s0 > 0 ? 1 : -1);
+      if (turns) {
+        turns = false;
+        for (int c = 0; c < critical(); ++c) turns = turns || (crit[c] >= hp.t0 && crit[c] <= hp.t1);
+      }
+      if (!turns && s0 * s1 > 0 && s0 * (hp.r->f - hp.l->f) > 0) {
+        // The guess from the half's own quintic (end data of the half, an
+        // error some 2^6 times smaller than the piece's model), where that
+        // is monotone with the sign change too; else from the piece's.
+        const Quintic qh(*hp.l, *hp.r);
+        const double hw = hp.r->x - hp.l->x;
+        const double guess = qh.SlopeKeepsSign(0.0, 1.0, s0 > 0 ? 1 : -1)
+                                 ? hp.l->x + ModelZero(qh, 0.0, 1.0) * hw
+                                 : A.x + ModelZero(q, hp.t0, hp.t1) * w;
+        Bracket(*hp.l, *hp.r, guess);
+        if (Stopped()) AddSpan(hp.l->x, hp.r->x, EventKind::Unresolved);
+        continue;
+      }
+    }
     if (hp.sl == 0 && hp.sr == 0) {
       // Both ends in the band: CFunc would step through the band sample by
       // sample; split it here instead.
@@ -521,7 +634,8 @@ void Finder::Leaf(const Sample& A, const Sample& M, const Sample& B, double tm) 
     }
     // Where the model comes nearest zero, and its other extremes within the
     // margin: probed when the solver finds nothing there (below).
-    std::vector<double> probes;
+    std::vector<double>& probes = probes_;
+    probes.clear();
     if (hp.sl * hp.sr >= 0) {
       const int s = hp.sl != 0 ? hp.sl : hp.sr;
       double bestT = -1, bestV = std::numeric_limits<double>::infinity();
@@ -530,19 +644,55 @@ void Finder::Leaf(const Sample& A, const Sample& M, const Sample& B, double tm) 
         if (v < bestV) bestV = v, bestT = t;
         if (!(v > margin)) probes.push_back(A.x + t * w);
       };
-      for (int c = 0; c < nCrit; ++c)
+      for (int c = 0; c < critical(); ++c)
         if (crit[c] > hp.t0 && crit[c] < hp.t1) consider(crit[c]);
       for (int j = 1; j <= rc::kModelPoints; ++j)
         if (bestT < 0) consider(hp.t0 + (hp.t1 - hp.t0) * j / (rc::kModelPoints + 1));
       if (bestT >= 0) probes.push_back(A.x + bestT * w);
       std::sort(probes.begin(), probes.end());
       probes.erase(std::unique(probes.begin(), probes.end()), probes.end());
+      const double xp = A.x + bestT * w;
+      if (hp.sl != 0 && hp.sr != 0 && bestT >= 0 && xp > hp.l->x && xp < hp.r->x) {
+        Sample P;
+        if (!Eval(xp, P)) {
+          AddSpan(hp.l->x, hp.r->x, EventKind::Unresolved);
+          continue;
+        }
+        AddSample(P);
+        if (Finite(P) && Sign(P) != 0) {
+          Piece(P, *hp.r);
+          Piece(*hp.l, P);
+          continue;
+        }
+      }
     } else {
       // A sign change: extremes of the model within the margin may hide a
       // pair of further roots beside the one the sign change promises.
-      for (int c = 0; c < nCrit; ++c)
+      for (int c = 0; c < critical(); ++c)
         if (crit[c] > hp.t0 && crit[c] < hp.t1 && !(std::fabs(q.Value(crit[c])) > margin))
           probes.push_back(A.x + crit[c] * w);
+      // A sign change across a turn of the model: one sample at the turn
+      // nearest zero, and the half split there, so that the finer models
+      // either side are monotone (simple crossings, or root-free) or narrow
+      // in on a pair. Only a sample in the band goes to the solver.
+      double turnT = -1, turnV = std::numeric_limits<double>::infinity();
+      for (int c = 0; c < critical(); ++c)
+        if (crit[c] > hp.t0 && crit[c] < hp.t1 && std::fabs(q.Value(crit[c])) < turnV)
+          turnV = std::fabs(q.Value(crit[c])), turnT = crit[c];
+      const double xp = A.x + turnT * w;
+      if (turnT >= 0 && xp > hp.l->x && xp < hp.r->x) {
+        Sample P;
+        if (!Eval(xp, P)) {
+          AddSpan(hp.l->x, hp.r->x, EventKind::Unresolved);
+          continue;
+        }
+        AddSample(P);
+        if (Finite(P) && Sign(P) != 0) {
+          Piece(P, *hp.r);
+          Piece(*hp.l, P);
+          continue;
+        }
+      }
     }
     Half(*hp.l, *hp.r, probes);
   }
@@ -670,12 +820,21 @@ void Finder::Half(const Sample& L, const Sample& R, const std::vector<double>& p
 // Safeguarded Newton iteration on a sign change lo < hi: Newton from the end
 // nearer zero while it stays inside and the bracket keeps halving, bisection
 // otherwise, until the bracket is within xTol or a sample lands in the band.
-void Finder::Bracket(Sample lo, Sample hi) {
+void Finder::Bracket(Sample lo, Sample hi, double guess) {
   int sinceHalving = 0;
   double lastWidth = hi.x - lo.x;
   while (hi.x - lo.x > xTol_) {
     const Sample& near = std::fabs(lo.f) <= std::fabs(hi.f) ? lo : hi;
-    double x = near.x - near.f / near.df;
+    // Halley's step where the curvature is known and the step's
+    // denominator keeps the sign of f'^2 (cubic convergence near a simple
+    // root), else Newton's.
+    const double den = 2 * near.df * near.df - near.f * near.ddf;
+    double x = std::isfinite(near.ddf) && den > 0 ? near.x - 2 * near.f * near.df / den
+                                                  : near.x - near.f / near.df;
+    if (guess == guess) {  // the first step only
+      x = guess;
+      guess = std::numeric_limits<double>::quiet_NaN();
+    }
     const double mid = lo.x + 0.5 * (hi.x - lo.x);
     if (!(x > lo.x && x < hi.x) || sinceHalving >= rc::kBisectEvery) {
       x = mid;
@@ -712,7 +871,7 @@ void Finder::Finish(RootResult& out) {
     if (p.lo != q.lo) return p.lo < q.lo;
     return static_cast<int>(p.kind) > static_cast<int>(q.kind);  // spans and roots before samples
   };
-  std::sort(ev.begin(), ev.end(), order);
+  std::stable_sort(ev.begin(), ev.end(), order);
   // A sample at a root's abscissa is that root's own sample.
   std::vector<Event> e;
   e.reserve(ev.size());
@@ -825,6 +984,7 @@ void Finder::Finish(RootResult& out) {
 
 RootResult FindRootsWith(Evaluator& f, double a, double b, const RootOptions& options) {
   Finder finder(f, a, b, options);
+  finder.Reserve();
   Adapter host(finder);
   finder.SetHost(&host);
   return finder.Run();

@@ -149,6 +149,17 @@ TEST(FindRoots, ProductsOfKnownFactors) {
       {"touching root at an end", [](orv::Dual x) { return (x - 2) * (x - 2) * (x + 1); }, 0.0, 2.0,
        {{2.0, RootKind::Touching}}},
       {"no root: x^2 + 1", [](orv::Dual x) { return x * x + 1; }, -3.0, 3.0, {}},
+      // Dips of one sign whose bottom lies above the band by a little: no
+      // root, however far the pieces around the bottom are narrowed.
+      {"near miss: (x - 1/3)^2 + 1e-9", [](orv::Dual x) { return (x - 1.0 / 3) * (x - 1.0 / 3) + 1e-9; },
+       -2.0, 3.0, {}},
+      {"near misses: cos x + 1 + 1e-9", [](orv::Dual x) { return cos(x) + 1 + 1e-9; }, 0.0, 20.0, {}},
+      // And dips a little below: two crossings 2 sqrt(1e-9) apart, and a
+      // pair 1e-6 apart beside a simple root.
+      {"near touch: (x - 1/3)^2 - 1e-9", [](orv::Dual x) { return (x - 1.0 / 3) * (x - 1.0 / 3) - 1e-9; },
+       -2.0, 3.0, Crossings({1.0 / 3 - std::sqrt(1e-9), 1.0 / 3 + std::sqrt(1e-9)})},
+      {"close pair 1e-6 apart", [](orv::Dual x) { return (x - 0.3) * (x - 0.300001) * (x + 2); }, -1.0, 1.0,
+       Crossings({0.3, 0.300001})},
       // Pairs of roots inside a half whose end data hide them from the
       // solver: found by sampling where the model comes nearest zero.
       {"pair hidden from the end data",
@@ -426,7 +437,7 @@ TEST(FindRoots, BudgetExhaustedKeepsWhatWasFound) {
 TEST(FindRoots, ThrowingCallableAborts) {
   std::vector<double> want;
   for (int k = 1; k <= 10; ++k) want.push_back(k * kPi);
-  for (int throwAt : {1, 5, 40, 70}) {
+  for (int throwAt : {1, 5, 40, 50}) {
     SCOPED_TRACE(throwAt);
     int calls = 0, callsAfter = 0;
     bool thrown = false;
