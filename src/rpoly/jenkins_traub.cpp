@@ -637,11 +637,79 @@ inline void ClassifyRealZero(const double* p, Degree degree, double x, bool& acc
 // offset; slots of complex zeros get accepted = true, sign = 0 (not read).
 // The zeros are evaluated one after another, each in registers: their
 // dependency chains are independent, so they overlap in the processor.
+#if defined(__GNUC__) || defined(__clang__)
+// Lowest degree at which two zeros are evaluated at once: below it packing
+// the lanes costs more than it saves (measured on the benchmark's sets).
+constexpr int kTwoLaneDegree = 6;
+
+// Two doubles in one register: every lane gets exactly the IEEE operations
+// of the scalar code, so two zeros are evaluated at once with the same results.
+typedef double Lanes2 __attribute__((vector_size(16)));
+
+// ClassifyRealZero at the real zeros x0 and x1 together; results in
+// accepted[0 .. 1] and sign[0 .. 1].
+template <typename Degree>
+inline void ClassifyTwoRealZeros(const double* p, Degree degree, double x0, double x1, bool* accepted, int* sign) {
+  const int n = degree.n;
+  const Lanes2 x = {x0, x1};
+  const Lanes2 ax = {std::fabs(x0), std::fabs(x1)};
+  const Lanes2 one = {1.0, 1.0};
+  // The product of |x| enters only for |x| > 1 (w stays exactly 1 otherwise).
+  const Lanes2 wx = ax > one ? ax : one;
+  Lanes2 v = {p[0], p[0]};
+  Lanes2 e = {std::fabs(p[0]), std::fabs(p[0])};
+  Lanes2 w = one;
+  for (int i = 1; i <= n; ++i) {
+    const Lanes2 c = {p[i], p[i]};
+    const Lanes2 ac = {std::fabs(p[i]), std::fabs(p[i])};
+    v = v * x + c;
+    e = e * ax + ac;
+    w = w * wx;
+  }
+  const double xs[2] = {x0, x1};
+  for (int k = 0; k < 2; ++k) {
+    const double vk = v[k];
+    const double bound = (2.0 * n) * kUnitRoundoff * e[k] * kBoundSafety + (2.0 * n) * kSmallestSubnormal * w[k];
+    if (!(std::isfinite(vk) && std::isfinite(bound))) {
+      accepted[k] = AcceptedAsIs(p, n, xs[k], sign[k]);
+      continue;
+    }
+    sign[k] = vk > bound ? 1 : (vk < -bound ? -1 : 0);
+    accepted[k] = kAcceptBounds * bound >= vk && vk >= -kAcceptBounds * bound;
+  }
+}
+#endif
+
+// AcceptedAsIs for the real zeros among slots from to from + count - 1
+// (count <= kMaxConfirmedDegree), written to accepted and sign at the slot's
+// offset; slots of complex zeros get accepted = true, sign = 0 (not read).
+// The zeros are evaluated one after another (two at a time from degree
+// kTwoLaneDegree, where the compiler offers two-lane vectors), each in
+// registers: their dependency chains are independent, so they overlap.
 void ClassifyRealZeros(const double* p, int n, const double* re, const double* im, int from, int count,
                        bool* accepted, int* sign) {
   // accepted[k] and sign[k] belong to slot from + k.
   WithDegree<1, kJenkinsTraubMaxDegree>(n, [&](auto d) {
-    for (int k = 0; k < count; ++k) {
+    int k = 0;
+#if defined(__GNUC__) || defined(__clang__)
+    for (; d.n >= kTwoLaneDegree && k + 1 < count; k += 2) {
+      bool a[2] = {true, true};
+      int sg[2] = {0, 0};
+      const bool r0 = im[from + k] == 0.0;
+      const bool r1 = im[from + k + 1] == 0.0;
+      if (r0 && r1) {
+        ClassifyTwoRealZeros(p, d, re[from + k], re[from + k + 1], a, sg);
+      } else {
+        if (r0) ClassifyRealZero(p, d, re[from + k], a[0], sg[0]);
+        if (r1) ClassifyRealZero(p, d, re[from + k + 1], a[1], sg[1]);
+      }
+      accepted[k] = a[0];
+      sign[k] = sg[0];
+      accepted[k + 1] = a[1];
+      sign[k + 1] = sg[1];
+    }
+#endif
+    for (; k < count; ++k) {
       bool a = true;
       int sg = 0;
       if (im[from + k] == 0.0) ClassifyRealZero(p, d, re[from + k], a, sg);
