@@ -14,9 +14,6 @@
 
 namespace {
 
-// 2*pi rounded once; the two other angles of the trigonometric cubic form.
-constexpr double kTwoPi = 6.283185307179586;
-
 bool AllFinite(double a, double b, double c) { return std::isfinite(a) && std::isfinite(b) && std::isfinite(c); }
 
 // True when the textbook root (+-r - b) / 2a of the array form cancels badly:
@@ -226,8 +223,8 @@ void CubicFormula(double a, double b, double c, double d, orv::closed::CubicRoot
       const double theta = std::acos(ratio);
       const double m = std::sqrt(Q) * -2.0;
       z.r[0] = std::cos(theta / 3.0) * m - b1 / 3.0;
-      z.r[1] = std::cos((theta + kTwoPi) / 3.0) * m - b1 / 3.0;
-      z.r[2] = std::cos((theta - kTwoPi) / 3.0) * m - b1 / 3.0;
+      z.r[1] = std::cos((theta + orv::constants::kCubicTwoPi) / 3.0) * m - b1 / 3.0;
+      z.r[2] = std::cos((theta - orv::constants::kCubicTwoPi) / 3.0) * m - b1 / 3.0;
     }
   } else {
     // One real root and a complex-conjugate pair.
@@ -237,7 +234,7 @@ void CubicFormula(double a, double b, double c, double d, orv::closed::CubicRoot
     z.nreal = 1;
     z.r[0] = (A + Bq) - b1 / 3.0;
     z.re = (A + Bq) * -0.5 - b1 / 3.0;
-    z.im = std::sqrt(3.0) * 0.5 * (A - Bq);
+    z.im = orv::constants::kSqrt3 * 0.5 * (A - Bq);
     z.r[1] = z.r[2] = 0.0;
   }
 

@@ -11,15 +11,10 @@
 
 #include "common/closed_form_checks.h"
 #include "common/constants.h"
+#include "common/tolerance.h"
 #include "orv/polynomial_solvers.h"
 
 namespace {
-
-// sqrt(3), computed once while the library is loaded.
-const double g_sqrt3 = std::sqrt(3.0);
-
-// |v| <= tol written so that a NaN value or tolerance is never within it.
-inline bool WithinTolerance(double v, double tol) { return tol >= v && v >= -tol; }
 
 // Real cube root: pow of the magnitude with the double nearest 1/3, sign
 // restored (pow rejects negative bases with a non-integer exponent).
@@ -74,10 +69,10 @@ int CardanFormula(const double* coeffs, double* roots, int* multiplicities, doub
   const double tol = tolerance;
 
   // x = 0 is a root: x * (x^2 + c0*x + c1).
-  if (WithinTolerance(c2, tol)) {
+  if (orv::Within(c2, tol)) {
     roots[0] = 0.0;
-    if (WithinTolerance(c1, tol)) {
-      if (WithinTolerance(c0, tol)) {
+    if (orv::Within(c1, tol)) {
+      if (orv::Within(c0, tol)) {
         multiplicities[0] = 3;
         return 1;
       }
@@ -119,8 +114,8 @@ int CardanFormula(const double* coeffs, double* roots, int* multiplicities, doub
   const double sh = c0 / -3.0;
   const double p = c1 - c0 * c0 / 3.0;
   const double q = ((c0 * c0 + c0 * c0) / 9.0 - c1) * c0 / 3.0 + c2;
-  const bool pZero = WithinTolerance(p, tol);
-  const bool qZero = WithinTolerance(q, tol);
+  const bool pZero = orv::Within(p, tol);
+  const bool qZero = orv::Within(q, tol);
 
   if (pZero && qZero) {
     roots[0] = sh;
@@ -150,7 +145,7 @@ int CardanFormula(const double* coeffs, double* roots, int* multiplicities, doub
   const double hq = q * 0.5;
   const double p3 = p * orv::constants::kOneThird;
   const double D = p3 * p3 * p3 + hq * hq;
-  if (WithinTolerance(D, tol)) {
+  if (orv::Within(D, tol)) {
     // Double root: t = 2u and t = -u (twice) with u^3 = -q/2.
     const double u = RealCubeRoot(-hq);
     roots[0] = u + u + sh;
@@ -181,7 +176,7 @@ int CardanFormula(const double* coeffs, double* roots, int* multiplicities, doub
   if (ratio > 1.0) ratio = 1.0;
   if (ratio < -1.0) ratio = -1.0;
   const double k = std::cos(std::acos(ratio) * orv::constants::kOneThird);
-  const double v = std::sqrt(1.0 - k * k) * g_sqrt3 * s;
+  const double v = std::sqrt(1.0 - k * k) * orv::constants::kSqrt3 * s;
   roots[0] = k * s + k * s + sh;
   roots[1] = (v - k * s) + sh;
   roots[2] = roots[1] - (v + v);
@@ -204,15 +199,15 @@ int FerrariFormula(const double* coeffs, double* roots, int* multiplicities, dou
   *pairs = 0;
   {
     // x = 0 is a root: it is appended after the roots of the cofactor.
-    if (WithinTolerance(c3, tol)) {
-      if (!WithinTolerance(c2, tol)) {
+    if (orv::Within(c3, tol)) {
+      if (!orv::Within(c2, tol)) {
         double cubic[3] = {c0, c1, c2};
         const int n = PolynomialSolversUnivariate::TartagliaCardanSolve(cubic, roots, multiplicities, tol);
         roots[n] = 0.0;
         multiplicities[n] = 1;
         return n + 1;
       }
-      if (!WithinTolerance(c1, tol)) {
+      if (!orv::Within(c1, tol)) {
         double quadratic[3] = {1.0, c0, c1};
         int n = PolynomialSolversUnivariate::SolveQuadratic(quadratic, roots, multiplicities);
         if (n < 0) n = 0;  // cannot happen with a leading 1.0
@@ -220,7 +215,7 @@ int FerrariFormula(const double* coeffs, double* roots, int* multiplicities, dou
         multiplicities[n] = 2;
         return n + 1;
       }
-      if (!WithinTolerance(c0, tol)) {
+      if (!orv::Within(c0, tol)) {
         roots[0] = -c0;
         multiplicities[0] = 1;
         roots[1] = 0.0;
@@ -233,15 +228,15 @@ int FerrariFormula(const double* coeffs, double* roots, int* multiplicities, dou
     }
 
     // Even quartic x^4 + c1*x^2 + c3, a quadratic in y = x^2.
-    if (WithinTolerance(c0, tol) && WithinTolerance(c2, tol)) {
-      if (!WithinTolerance(c1, tol)) {
+    if (orv::Within(c0, tol) && orv::Within(c2, tol)) {
+      if (!orv::Within(c1, tol)) {
         double quadratic[3] = {1.0, c1, c3};
         double y[2];
         int ym[2];
         const int ny = PolynomialSolversUnivariate::SolveQuadratic(quadratic, y, ym);
         int n = 0;
         for (int i = 0; i < ny; ++i) {
-          if (WithinTolerance(y[i], tol)) {
+          if (orv::Within(y[i], tol)) {
             roots[n] = 0.0;
             multiplicities[n] = 2 * ym[i];
             ++n;
@@ -275,7 +270,7 @@ int FerrariFormula(const double* coeffs, double* roots, int* multiplicities, dou
     const double q = (a2 - c1 * 0.5) * c0 + c2;
     const double r = (c1 * 0.5 - a2 * 0.75) * a2 - c2 * c0 * 0.25 + c3;
 
-    if (WithinTolerance(q, tol)) {
+    if (orv::Within(q, tol)) {
       // Biquadratic in y: solve for z = y^2. Unsorted, not merged.
       double quadratic[3] = {1.0, p, r};
       double z[2];
@@ -283,7 +278,7 @@ int FerrariFormula(const double* coeffs, double* roots, int* multiplicities, dou
       const int nz = PolynomialSolversUnivariate::SolveQuadratic(quadratic, z, zm);
       int n = 0;
       for (int i = 0; i < nz; ++i) {
-        if (WithinTolerance(z[i], tol)) {
+        if (orv::Within(z[i], tol)) {
           roots[n] = sh;
           multiplicities[n] = 2 * zm[i];
           ++n;
@@ -356,7 +351,7 @@ int FerrariFormula(const double* coeffs, double* roots, int* multiplicities, dou
       const double gap = pairs[i].root - roots[n - 1];
       if (pairs[i].root == roots[n - 1]) {
         multiplicities[n - 1] += pairs[i].multiplicity;
-      } else if (WithinTolerance(gap, tol)) {
+      } else if (orv::Within(gap, tol)) {
         const int mt = multiplicities[n - 1] + pairs[i].multiplicity;
         roots[n - 1] = roots[n - 1] + gap * (static_cast<double>(pairs[i].multiplicity) / mt);
         multiplicities[n - 1] = mt;
@@ -401,7 +396,7 @@ int RefinedCardan(const double* monic, double seed, double tol, double* roots, i
   int n = 0;
   for (int i = 2; i >= 0; --i) {
     const double x = z.r[i];
-    if (n > 0 && (x == roots[n - 1] || WithinTolerance(roots[n - 1] - x, tol))) {
+    if (n > 0 && (x == roots[n - 1] || orv::Within(roots[n - 1] - x, tol))) {
       const int mt = multiplicities[n - 1] + 1;
       if (x != roots[n - 1]) roots[n - 1] = roots[n - 1] + (x - roots[n - 1]) / mt;
       multiplicities[n - 1] = mt;
@@ -441,7 +436,7 @@ double RootScore(const double* monic, int degree, const double* roots, const int
         double bound;
         const double v = k == 0 ? orv::closed::Horner(monic, degree, roots[i], &bound)
                                 : orv::closed::TaylorCoefficient(monic, degree, k, roots[i], &bound);
-        double r = WithinTolerance(v, tol) ? 0.0 : std::fabs(v) / bound;
+        double r = orv::Within(v, tol) ? 0.0 : std::fabs(v) / bound;
         if (!(r <= DBL_MAX)) r = HUGE_VAL;
         if (k == 0) s = r;
         else if (r > s) s = r;
@@ -629,7 +624,7 @@ int PolynomialSolversUnivariate::FerrariSolve(double* coeffs, double* roots, int
   std::qsort(sorted, static_cast<size_t>(ns), sizeof(RootWithMultiplicity), CompareAscending);
   int k = 0;
   for (int i = 0; i < ns; ++i) {
-    if (k > 0 && (sorted[i].root == r[k - 1] || WithinTolerance(sorted[i].root - r[k - 1], tolerance))) {
+    if (k > 0 && (sorted[i].root == r[k - 1] || orv::Within(sorted[i].root - r[k - 1], tolerance))) {
       const int mt = m[k - 1] + sorted[i].multiplicity;
       if (sorted[i].root != r[k - 1])
         r[k - 1] = r[k - 1] + (sorted[i].root - r[k - 1]) * (static_cast<double>(sorted[i].multiplicity) / mt);

@@ -1,6 +1,8 @@
 // Driver of the Jenkins-Traub search and the exported rpoly.
 #include <cmath>
 #include <complex>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "common/constants.h"
@@ -546,6 +548,23 @@ void CheckComplexPair(const double* p, int n, double* re, double* im, int j) {
 // (searched up to half the distance to the other zeros) and bisected there;
 // a side without one is left as it is.
 void ResolveSameSignNeighbours(const double* p, int n, double* re, const double* im) {
+  // Nothing to do unless some two real zeros are close: every neighbouring
+  // pair after sorting is one of these pairs, under the same test (for
+  // xa < xb, the midpoint 0.5 xa + 0.5 xb and the half gap 0.5 xb - 0.5 xa
+  // are the same in either order, up to the sign of the gap), and nothing is
+  // moved before a close pair is met. Over all pairs of slots with a fixed
+  // trip count and without branches: which slots are real varies from call
+  // to call, and branches on it would mispredict; the answer is mostly no.
+  bool anyClose = false;
+  for (int a = 0; a < n; ++a)
+    for (int b = a + 1; b < n; ++b) {
+      const double ra = re[a];
+      const double rb = re[b];
+      const double m = 0.5 * ra + 0.5 * rb;
+      const double half = std::fabs(0.5 * rb - 0.5 * ra);
+      anyClose = anyClose | ((im[a] == 0.0) & (im[b] == 0.0) & (ra != rb) & (half <= kNearAxis * std::fabs(m)));
+    }
+  if (!anyClose) return;
   int order[kMaxConfirmedDegree];
   int count = 0;
   for (int j = 0; j < n && count < kMaxConfirmedDegree; ++j)
@@ -579,49 +598,149 @@ void ResolveSameSignNeighbours(const double* p, int n, double* re, const double*
   }
 }
 
+// AcceptedAsIs at x by the direct Horner evaluation of EvaluateWithBound,
+// with the underflow term scaled by max(1, |x|)^n (w stays exactly 1 for
+// |x| <= 1): the same operations, so the same bound and decision. A zero
+// whose direct evaluation overflows is evaluated by EvaluateWithBound itself.
+// With the degree a compile-time constant the loop unrolls and its values
+// stay in registers.
+template <typename Degree>
+inline void ClassifyRealZero(const double* p, Degree degree, double x, bool& accepted, int& sign) {
+  const int n = degree.n;
+  const double ax = std::fabs(x);
+  double v = p[0];
+  double e = std::fabs(p[0]);
+  double w = 1.0;
+  if (ax > 1.0) {
+    for (int i = 1; i <= n; ++i) {
+      v = v * x + p[i];
+      e = e * ax + std::fabs(p[i]);
+      w = w * ax;
+    }
+  } else {
+    for (int i = 1; i <= n; ++i) {
+      v = v * x + p[i];
+      e = e * ax + std::fabs(p[i]);
+    }
+  }
+  const double bound = (2.0 * n) * kUnitRoundoff * e * kBoundSafety + (2.0 * n) * kSmallestSubnormal * w;
+  if (!(std::isfinite(v) && std::isfinite(bound))) {
+    accepted = AcceptedAsIs(p, n, x, sign);
+    return;
+  }
+  sign = v > bound ? 1 : (v < -bound ? -1 : 0);
+  accepted = kAcceptBounds * bound >= v && v >= -kAcceptBounds * bound;
+}
+
 // AcceptedAsIs for the real zeros among slots from to from + count - 1
 // (count <= kMaxConfirmedDegree), written to accepted and sign at the slot's
-// offset: Horner's rule for all of them in one pass over the coefficients, so
-// that their dependency chains overlap. Each zero gets exactly the operations
-// of its own EvaluateWithBound (the direct form, with the underflow term
-// scaled by max(1, |x|)^n, which is 1 for |x| <= 1); a zero whose direct
-// evaluation overflows is evaluated alone.
+// offset; slots of complex zeros get accepted = true, sign = 0 (not read).
+// The zeros are evaluated one after another, each in registers: their
+// dependency chains are independent, so they overlap in the processor.
+#if defined(__GNUC__) || defined(__clang__)
+// Lowest degree at which two zeros are evaluated at once: below it packing
+// the lanes costs more than it saves (measured on the benchmark's sets).
+constexpr int kTwoLaneDegree = 6;
+
+// Two doubles in one register: every lane gets exactly the IEEE operations
+// of the scalar code, so two zeros are evaluated at once with the same results.
+typedef double Lanes2 __attribute__((vector_size(16)));
+
+// ClassifyRealZero at the real zeros x0 and x1 together; results in
+// accepted[0 .. 1] and sign[0 .. 1].
+template <typename Degree>
+inline void ClassifyTwoRealZeros(const double* p, Degree degree, double x0, double x1, bool* accepted, int* sign) {
+  const int n = degree.n;
+  const Lanes2 x = {x0, x1};
+  const Lanes2 ax = {std::fabs(x0), std::fabs(x1)};
+  const Lanes2 one = {1.0, 1.0};
+  // The product of |x| enters only for |x| > 1 (w stays exactly 1 otherwise).
+  const Lanes2 wx = ax > one ? ax : one;
+  Lanes2 v = {p[0], p[0]};
+  Lanes2 e = {std::fabs(p[0]), std::fabs(p[0])};
+  Lanes2 w = one;
+  for (int i = 1; i <= n; ++i) {
+    const Lanes2 c = {p[i], p[i]};
+    const Lanes2 ac = {std::fabs(p[i]), std::fabs(p[i])};
+    v = v * x + c;
+    e = e * ax + ac;
+    w = w * wx;
+  }
+  const double xs[2] = {x0, x1};
+  for (int k = 0; k < 2; ++k) {
+    const double vk = v[k];
+    const double bound = (2.0 * n) * kUnitRoundoff * e[k] * kBoundSafety + (2.0 * n) * kSmallestSubnormal * w[k];
+    if (!(std::isfinite(vk) && std::isfinite(bound))) {
+      accepted[k] = AcceptedAsIs(p, n, xs[k], sign[k]);
+      continue;
+    }
+    sign[k] = vk > bound ? 1 : (vk < -bound ? -1 : 0);
+    accepted[k] = kAcceptBounds * bound >= vk && vk >= -kAcceptBounds * bound;
+  }
+}
+#endif
+
+// AcceptedAsIs for the real zeros among slots from to from + count - 1
+// (count <= kMaxConfirmedDegree), written to accepted and sign at the slot's
+// offset; slots of complex zeros get accepted = true, sign = 0 (not read).
+// The zeros are evaluated one after another (two at a time from degree
+// kTwoLaneDegree, where the compiler offers two-lane vectors), each in
+// registers: their dependency chains are independent, so they overlap.
 void ClassifyRealZeros(const double* p, int n, const double* re, const double* im, int from, int count,
                        bool* accepted, int* sign) {
   // accepted[k] and sign[k] belong to slot from + k.
-  double x[kMaxConfirmedDegree];
-  double ax[kMaxConfirmedDegree];
-  double v[kMaxConfirmedDegree];
-  double e[kMaxConfirmedDegree];
-  double w[kMaxConfirmedDegree];
-  for (int k = 0; k < count; ++k) {
-    x[k] = re[from + k];
-    ax[k] = std::fabs(x[k]);
-    v[k] = p[0];
-    e[k] = std::fabs(p[0]);
-    w[k] = 1.0;
-  }
-  for (int i = 1; i <= n; ++i) {
-    const double c = p[i];
-    const double ac = std::fabs(c);
-    for (int k = 0; k < count; ++k) {
-      v[k] = v[k] * x[k] + c;
-      e[k] = e[k] * ax[k] + ac;
-      if (ax[k] > 1.0) w[k] = w[k] * ax[k];
+  WithDegree<1, kJenkinsTraubMaxDegree>(n, [&](auto d) {
+    int k = 0;
+#if defined(__GNUC__) || defined(__clang__)
+    for (; d.n >= kTwoLaneDegree && k + 1 < count; k += 2) {
+      bool a[2] = {true, true};
+      int sg[2] = {0, 0};
+      const bool r0 = im[from + k] == 0.0;
+      const bool r1 = im[from + k + 1] == 0.0;
+      if (r0 && r1) {
+        ClassifyTwoRealZeros(p, d, re[from + k], re[from + k + 1], a, sg);
+      } else {
+        if (r0) ClassifyRealZero(p, d, re[from + k], a[0], sg[0]);
+        if (r1) ClassifyRealZero(p, d, re[from + k + 1], a[1], sg[1]);
+      }
+      accepted[k] = a[0];
+      sign[k] = sg[0];
+      accepted[k + 1] = a[1];
+      sign[k + 1] = sg[1];
     }
-  }
-  for (int k = 0; k < count; ++k) {
-    accepted[k] = true;
-    sign[k] = 0;
-    if (im[from + k] != 0.0) continue;
-    const double bound = (2.0 * n) * kUnitRoundoff * e[k] * kBoundSafety + (2.0 * n) * kSmallestSubnormal * w[k];
-    if (!(std::isfinite(v[k]) && std::isfinite(bound))) {
-      accepted[k] = AcceptedAsIs(p, n, x[k], sign[k]);
-      continue;
+#endif
+    for (; k < count; ++k) {
+      bool a = true;
+      int sg = 0;
+      if (im[from + k] == 0.0) ClassifyRealZero(p, d, re[from + k], a, sg);
+      accepted[k] = a;
+      sign[k] = sg;
     }
-    sign[k] = v[k] > bound ? 1 : (v[k] < -bound ? -1 : 0);
-    accepted[k] = kAcceptBounds * bound >= v[k] && v[k] >= -kAcceptBounds * bound;
+  });
+}
+
+// Whether the checks of VerifyZeros (slots 0 .. n - 1 as one block, classified
+// in accepted) leave every zero as it is, found without branching on the
+// pattern of real zeros and pairs: each real zero within its acceptance bound
+// (a real pair both, see CheckRealPair; a lone one, see PolishRealZero) and
+// each complex pair off the near-axis test of CheckComplexPair. The close
+// neighbours of ResolveSameSignNeighbours are not looked at here.
+bool LeftAsFound(int n, const double* re, const double* im, const bool* pairStart, const bool* accepted) {
+  bool fine = true;
+  bool second = false;  // slot j is the second of a factor's pair
+  for (int j = 0; j < n; ++j) {
+    const int next = j + 1 < n ? j + 1 : j;
+    const bool start = !second & pairStart[j] & (j + 1 < n);
+    const bool real = im[j] == 0.0;
+    const bool realPair = real & (im[next] == 0.0);
+    const double y = std::fabs(im[j]);
+    const bool offAxis = !(y <= kNearAxis * (std::fabs(re[j]) + y));
+    const bool pairFine = realPair ? accepted[j] & accepted[next] : offAxis;
+    const bool loneFine = !real | accepted[j];
+    fine = fine & (start ? pairFine : (second | loneFine));
+    second = start;
   }
+  return fine;
 }
 
 bool VerifyZeros(const double* p, int n, double* re, double* im, const bool* pairStart) {
@@ -632,12 +751,22 @@ bool VerifyZeros(const double* p, int n, double* re, double* im, const bool* pai
   bool confirmed = true;
   bool accepted[kMaxConfirmedDegree];
   int sign[kMaxConfirmedDegree];
+  // The common case, one block in which every zero stands as found: one
+  // predictable branch instead of one per zero.
+  const bool oneBlock = n <= kMaxConfirmedDegree;
+  if (oneBlock) {
+    ClassifyRealZeros(p, n, re, im, 0, n, accepted, sign);
+    if (LeftAsFound(n, re, im, pairStart, accepted)) {
+      ResolveSameSignNeighbours(p, n, re, im);
+      return true;
+    }
+  }
   // Slots in blocks of kMaxConfirmedDegree (a pair never straddles two: a
   // block that would end inside one is cut short before it).
   for (int from = 0; from < n;) {
     int count = n - from < kMaxConfirmedDegree ? n - from : kMaxConfirmedDegree;
     if (count < n - from && pairStart[from + count - 1]) --count;
-    ClassifyRealZeros(p, n, re, im, from, count, accepted, sign);
+    if (!oneBlock) ClassifyRealZeros(p, n, re, im, from, count, accepted, sign);
     for (int j = from; j < from + count; ++j) {
       if (pairStart[j] && j + 1 < n) {
         if (im[j] == 0.0 && im[j + 1] == 0.0)
