@@ -29,8 +29,8 @@ double Binomial(int n, int k) {
 }
 
 struct Problem {
-  std::vector<double> bern;   // Bernstein coefficients
-  std::vector<double> real;   // known roots in [0, 1], ascending
+  std::vector<double> bern;  // Bernstein coefficients
+  std::vector<double> real;  // known roots in [0, 1], ascending
 };
 
 // Degree n with min(n, 4) roots spread in (0, 1), the rest in [1.5, 3].
@@ -123,8 +123,7 @@ std::vector<Problem> Family(const char* family) {
 void Family_orv(benchmark::State& state, const char* family) {
   const auto ps = Family(family);
   orv_bench::MeasureSet(state, ps, Match, [&](size_t i, std::vector<double>& found) {
-    orv::BernsteinSolve(const_cast<double*>(ps[i].bern.data()), static_cast<int>(ps[i].bern.size()) - 1, 1e-12,
-                        found);
+    orv::BernsteinSolve(const_cast<double*>(ps[i].bern.data()), static_cast<int>(ps[i].bern.size()) - 1, 1e-12, found);
   });
 }
 

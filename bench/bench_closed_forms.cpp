@@ -41,8 +41,8 @@ constexpr double kMatch = 0.05;
 constexpr double kMonicTolerance = 1e-12;
 
 struct Problem {
-  double c[5];                // descending powers, degree + 1 of them used
-  std::vector<double> real;   // the known real roots
+  double c[5];               // descending powers, degree + 1 of them used
+  std::vector<double> real;  // the known real roots
 };
 
 using Set = std::vector<Problem>;
@@ -79,8 +79,10 @@ Set MakeQuadraticMixed() {
   for (auto& p : ps) {
     std::vector<double> real;
     std::vector<std::complex<double>> pairs;
-    if (g.rng() % 4 != 0) g.Reals(real, 2);
-    else pairs.push_back(g.Pair());
+    if (g.rng() % 4 != 0)
+      g.Reals(real, 2);
+    else
+      pairs.push_back(g.Pair());
     Fill(p, real, pairs, g.Lead());
   }
   return ps;
@@ -165,7 +167,7 @@ Set MakeFamilies(int degree, bool monicOnly) {
 
 const Set& Families(int degree, bool monic) {
   static const Set s[6] = {MakeFamilies(2, false), MakeFamilies(3, false), MakeFamilies(4, false),
-                           MakeFamilies(2, true), MakeFamilies(3, true), MakeFamilies(4, true)};
+                           MakeFamilies(2, true),  MakeFamilies(3, true),  MakeFamilies(4, true)};
   return s[(degree - 2) + (monic ? 3 : 0)];
 }
 
@@ -185,8 +187,10 @@ void RunFamilies(benchmark::State& state, const Set& ps, Solve solve) {
     for (double e : p.real) {
       double best = HUGE_VAL;
       for (double f : found) best = std::min(best, rel(f, e));
-      if (best > 1e-6) ++missed;
-      else maxRel = std::max(maxRel, best);
+      if (best > 1e-6)
+        ++missed;
+      else
+        maxRel = std::max(maxRel, best);
     }
     for (double f : found) {
       double best = HUGE_VAL;
@@ -326,8 +330,10 @@ template <bool kFamilies = false>
 void QuarticGsl(benchmark::State& state, const Set& ps) {
   gsl_poly_complex_workspace* w = gsl_poly_complex_workspace_alloc(5);
   auto runner = [&state, &ps](auto solve) {
-    if (kFamilies) RunFamilies(state, ps, solve);
-    else Run(state, ps, solve);
+    if (kFamilies)
+      RunFamilies(state, ps, solve);
+    else
+      Run(state, ps, solve);
   };
   runner([w](const Problem& p, std::vector<double>& found) {
     double asc[5] = {p.c[4], p.c[3], p.c[2], p.c[1], p.c[0]}, z[8];
@@ -346,9 +352,8 @@ void Register(const std::string& name, const Set& (*set)(), Solve solve) {
 
 template <class Solve>
 void RegisterFamilies(const std::string& name, int degree, bool monic, Solve solve) {
-  benchmark::RegisterBenchmark(name.c_str(), [degree, monic, solve](benchmark::State& st) {
-    RunFamilies(st, Families(degree, monic), solve);
-  });
+  benchmark::RegisterBenchmark(
+      name.c_str(), [degree, monic, solve](benchmark::State& st) { RunFamilies(st, Families(degree, monic), solve); });
 }
 
 // The quadratic families through the cubic solvers' a = 0 path are not
@@ -383,16 +388,21 @@ const int kRegistered = [] {
                                    std::tuple<const char*, const Set& (*)(), bool>{"real3", Monic3, true},
                                    std::tuple<const char*, const Set& (*)(), bool>{"real1", Monic1, true}}) {
     const std::string name = std::string(monic ? "TartagliaCardan_" : "SolveCubic_") + label;
-    if (monic) Register(name + "/orv", set, TartagliaOrv);
-    else Register(name + "/orv", set, CubicOrv);
+    if (monic)
+      Register(name + "/orv", set, TartagliaOrv);
+    else
+      Register(name + "/orv", set, CubicOrv);
 #if ORV_HAVE_GSL
-    if (monic) Register(name + "/gsl_cubic", set, CubicGslMonic);
-    else Register(name + "/gsl_cubic", set, CubicGsl);
+    if (monic)
+      Register(name + "/gsl_cubic", set, CubicGslMonic);
+    else
+      Register(name + "/gsl_cubic", set, CubicGsl);
 #endif
   }
   Register("SolveQuartic_mixed/orv", Quartic, SolveQuarticOrv);
 #if ORV_HAVE_GSL
-  benchmark::RegisterBenchmark("SolveQuartic_mixed/gsl_complex", [](benchmark::State& st) { QuarticGsl(st, Quartic()); });
+  benchmark::RegisterBenchmark("SolveQuartic_mixed/gsl_complex",
+                               [](benchmark::State& st) { QuarticGsl(st, Quartic()); });
 #endif
   Register("Ferrari_mixed/orv", Quartic, FerrariOrv);
 #if ORV_HAVE_GSL

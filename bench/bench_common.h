@@ -39,13 +39,14 @@ struct Accuracy {
   long countMismatch = 0;
 };
 
-inline void Compare(const std::vector<double>& expect, const std::vector<double>& found, double match,
-                    Accuracy& acc) {
+inline void Compare(const std::vector<double>& expect, const std::vector<double>& found, double match, Accuracy& acc) {
   for (double e : expect) {
     double best = std::numeric_limits<double>::infinity();
     for (double f : found) best = std::min(best, std::fabs(f - e));
-    if (best > match) ++acc.missed;
-    else acc.maxErr = std::max(acc.maxErr, best);
+    if (best > match)
+      ++acc.missed;
+    else
+      acc.maxErr = std::max(acc.maxErr, best);
   }
   for (double f : found) {
     double best = std::numeric_limits<double>::infinity();
@@ -68,8 +69,7 @@ class AllocationProbe {
   AllocationProbe() : start_(AllocationCount().load()) {}
   void Report(benchmark::State& state) const {
     const double n = static_cast<double>(AllocationCount().load() - start_);
-    state.counters["allocs_per_op"] =
-        state.iterations() ? n / static_cast<double>(state.iterations()) : 0.0;
+    state.counters["allocs_per_op"] = state.iterations() ? n / static_cast<double>(state.iterations()) : 0.0;
   }
 
  private:

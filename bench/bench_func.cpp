@@ -200,8 +200,7 @@ std::vector<Problem> Make(Set set) {
 }
 
 const std::vector<Problem>& Problems(Set set) {
-  static std::vector<Problem> sets[3] = {Make(Set::kJ0), Make(Set::kClosePairs),
-                                         Make(Set::kDoubleRoots)};
+  static std::vector<Problem> sets[3] = {Make(Set::kJ0), Make(Set::kClosePairs), Make(Set::kDoubleRoots)};
   return sets[static_cast<int>(set)];
 }
 
@@ -238,8 +237,7 @@ struct Span {
 // (a root on a shared end, or the point-interval-point cluster of a multiple
 // root) into one; `roots` receives the midpoint of every joined span.
 // Returns the number of result nodes (each one heap-allocated by Solve).
-long SolveOrv(Host& h, const Problem& p, int pieces, std::vector<Span>& spans,
-              std::vector<double>& roots) {
+long SolveOrv(Host& h, const Problem& p, int pieces, std::vector<Span>& spans, std::vector<double>& roots) {
   const double join = 10 * kXTol;
   h.fn = p.fn.get();
   spans.clear();
@@ -409,15 +407,14 @@ const int kRegistered = [] {
     const std::vector<Variant> vs =
         set == Set::kJ0 ? std::vector<Variant>{{"orv", quarter}, {"orv_half_period", half}, {"orv_one_solve", 1}}
                         : std::vector<Variant>{{"orv", 20}, {"orv_pieces10", 10}, {"orv_one_solve", 1}};
-    for (const Variant& v : vs)
-      benchmark::RegisterBenchmark((name + "/" + v.name).c_str(), Func_orv, set, v.pieces);
+    for (const Variant& v : vs) benchmark::RegisterBenchmark((name + "/" + v.name).c_str(), Func_orv, set, v.pieces);
 #if ORV_HAVE_BOOST
     const int n = CoarsestGrid(set);
     benchmark::RegisterBenchmark((name + "/toms748_grid" + std::to_string(n)).c_str(), Func_toms748, set, n);
     // The same grid as orv's pieces: the same knowledge of the root spacing.
     if (set == Set::kJ0 && n != quarter)
-      benchmark::RegisterBenchmark((name + "/toms748_grid" + std::to_string(quarter)).c_str(), Func_toms748,
-                                   set, quarter);
+      benchmark::RegisterBenchmark((name + "/toms748_grid" + std::to_string(quarter)).c_str(), Func_toms748, set,
+                                   quarter);
 #endif
   }
   return 0;

@@ -426,8 +426,8 @@ const int kRegistered = [] {
     benchmark::RegisterBenchmark((name + "/orv").c_str(), Trace_orv, shape);
     const CurveAccuracy orv = OrvAccuracy(shape);
     const int n = GridFor(GetCurve(shape), orv.maxDist, false);
-    benchmark::RegisterBenchmark((name + "/marching_squares_n" + std::to_string(n)).c_str(),
-                                 Trace_marching_squares, shape, n, orv);
+    benchmark::RegisterBenchmark((name + "/marching_squares_n" + std::to_string(n)).c_str(), Trace_marching_squares,
+                                 shape, n, orv);
     // The coarser grid whose chords stay as close to the curve as the
     // tracer's: the comparison when the polyline, not its points, is used.
     const int nc = GridFor(GetCurve(shape), orv.maxChordDist, true);

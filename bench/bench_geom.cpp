@@ -8,7 +8,6 @@
 #include "orv/quaternion.h"
 #include "orv/ray_box.h"
 
-
 namespace {
 
 constexpr int kN = 256;
@@ -50,8 +49,7 @@ void RefSlerp(const float* a, const float* b, double t, double* r) {
   c *= sgn;
   for (int i = 0; i < 4; ++i) bb[i] = sgn * b[i];
   const double th = std::acos(std::min(1.0, c)), s = std::sin(th);
-  for (int i = 0; i < 4; ++i)
-    r[i] = s < 1e-9 ? a[i] : (std::sin((1 - t) * th) * a[i] + std::sin(t * th) * bb[i]) / s;
+  for (int i = 0; i < 4; ++i) r[i] = s < 1e-9 ? a[i] : (std::sin((1 - t) * th) * a[i] + std::sin(t * th) * bb[i]) / s;
 }
 double Err4(const double* ref, float w, float x, float y, float z) {
   return std::max(std::max(std::fabs(ref[0] - w), std::fabs(ref[1] - x)),

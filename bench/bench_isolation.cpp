@@ -127,9 +127,8 @@ std::vector<Problem> MakeFamily(const std::string& family) {
   return ps;
 }
 
-const char* const kFamilyNames[] = {"wilkinson", "wilkinson-scaled", "chebyshev", "legendre", "mignotte",
-                                     "spread",    "tiny-lead",        "near-double", "complex", "kameny",
-                                     "random"};
+const char* const kFamilyNames[] = {"wilkinson", "wilkinson-scaled", "chebyshev", "legendre", "mignotte", "spread",
+                                    "tiny-lead", "near-double",      "complex",   "kameny",   "random"};
 constexpr int kFamilyCount = sizeof(kFamilyNames) / sizeof(kFamilyNames[0]);
 
 const std::vector<Problem>& FamilySet(int f) {
@@ -193,8 +192,7 @@ void Gsl(benchmark::State& state, int d, Kind kind) {
     for (int i = 0; i <= degree; ++i) asc[i] = p.desc[degree - i];
     if (gsl_poly_complex_solve(asc, degree + 1, w, z) != 0) return;
     for (int i = 0; i < degree; ++i)
-      if (std::fabs(z[2 * i + 1]) <= 1e-10 * std::max(1.0, std::fabs(z[2 * i])) && z[2 * i] >= p.lo &&
-          z[2 * i] <= p.hi)
+      if (std::fabs(z[2 * i + 1]) <= 1e-10 * std::max(1.0, std::fabs(z[2 * i])) && z[2 * i] >= p.lo && z[2 * i] <= p.hi)
         found.push_back(z[2 * i]);
   });
   for (gsl_poly_complex_workspace* w : ws)

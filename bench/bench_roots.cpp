@@ -58,8 +58,8 @@ constexpr double kChebyshevChop = 1e-13;
 struct Case {
   std::string name;
   double a, b;
-  std::function<orv::Dual(orv::Dual)> dual;   // f written once
-  std::function<double(double)> value;        // f alone (peers, black box)
+  std::function<orv::Dual(orv::Dual)> dual;                     // f written once
+  std::function<double(double)> value;                          // f alone (peers, black box)
   std::function<std::array<double, 3>(double)> explicitDerivs;  // or f, f', f'' (J0)
   std::vector<double> roots;      // every root, ascending (a zero stretch by its midpoint)
   std::vector<double> crossings;  // the sign-change roots
@@ -75,7 +75,10 @@ std::vector<Case> MakeCases() {
   std::vector<Case> cs;
   {
     Case c{"Roots_sin_20_periods", 0.5, 0.5 + 40 * kPi, {}, {}, {}, {}, {}};
-    SetF(c, [](auto x) { using std::sin; return sin(x); });
+    SetF(c, [](auto x) {
+      using std::sin;
+      return sin(x);
+    });
     for (int k = 1; k <= 40; ++k) c.roots.push_back(k * kPi);
     c.crossings = c.roots;
     cs.push_back(c);
@@ -108,7 +111,10 @@ std::vector<Case> MakeCases() {
   }
   {
     Case c{"Roots_sq_times_sin", -4.0, 4.0, {}, {}, {}, {}, {}};
-    SetF(c, [](auto x) { using std::sin; return (x - 1) * (x - 1) * sin(x); });
+    SetF(c, [](auto x) {
+      using std::sin;
+      return (x - 1) * (x - 1) * sin(x);
+    });
     c.roots = {-kPi, 0.0, 1.0, kPi};
     c.crossings = {-kPi, 0.0, kPi};
     cs.push_back(c);
@@ -136,20 +142,29 @@ std::vector<Case> MakeCases() {
   }
   for (double k : {10.0, 1000.0}) {
     Case c{"Roots_tanh_k" + std::to_string(static_cast<int>(k)), -1.0, 1.0, {}, {}, {}, {}, {}};
-    SetF(c, [k](auto x) { using std::tanh; return tanh(k * (x - 0.3)); });
+    SetF(c, [k](auto x) {
+      using std::tanh;
+      return tanh(k * (x - 0.3));
+    });
     c.roots = c.crossings = {0.3};
     cs.push_back(c);
   }
   {
     Case c{"Roots_sin_inv_x", 0.05, 1.0, {}, {}, {}, {}, {}};
-    SetF(c, [](auto x) { using std::sin; return sin(1 / x); });
+    SetF(c, [](auto x) {
+      using std::sin;
+      return sin(1 / x);
+    });
     for (int k = 6; k >= 1; --k) c.roots.push_back(1 / (k * kPi));
     c.crossings = c.roots;
     cs.push_back(c);
   }
   {
     Case c{"Roots_cos3x_minus_x_over_4", -4.0, 4.0, {}, {}, {}, {}, {}};
-    SetF(c, [](auto x) { using std::cos; return cos(3 * x) - x / 4; });
+    SetF(c, [](auto x) {
+      using std::cos;
+      return cos(3 * x) - x / 4;
+    });
     c.roots.assign(std::begin(kCos3xMinusQuarterX), std::end(kCos3xMinusQuarterX));
     c.crossings = c.roots;
     cs.push_back(c);
@@ -193,15 +208,15 @@ void Measure(benchmark::State& state, const Case& c, Solve solve) {
   };
   const std::vector<One> ps{{c.roots}};
   long evals = 0;
-  orv_bench::MeasureSet(state, ps, [](const One&) { return kMatch; },
-                        [&](size_t, std::vector<double>& found) { evals = solve(found); });
+  orv_bench::MeasureSet(
+      state, ps, [](const One&) { return kMatch; }, [&](size_t, std::vector<double>& found) { evals = solve(found); });
   state.counters["evals"] = static_cast<double>(evals);
 }
 
 void Roots_orv(benchmark::State& state, const Case* c) {
   Measure(state, *c, [c](std::vector<double>& found) {
-    const orv::RootResult r = c->explicitDerivs ? orv::FindRoots(c->explicitDerivs, c->a, c->b)
-                                                : orv::FindRoots(c->dual, c->a, c->b);
+    const orv::RootResult r =
+        c->explicitDerivs ? orv::FindRoots(c->explicitDerivs, c->a, c->b) : orv::FindRoots(c->dual, c->a, c->b);
     Midpoints(r, found);
     return r.evaluations;
   });
@@ -397,8 +412,7 @@ void Roots_overhead(benchmark::State& state) {
   // overlaps across independent calls.
   orv::Dual chain = 0.0;
   const auto t1 = Clock::now();
-  for (int i = 0; i < reps; ++i)
-    chain = f(orv::Dual::Variable(a + (b - a) * (i % 997) / 997.0 + 0.0 * chain.v));
+  for (int i = 0; i < reps; ++i) chain = f(orv::Dual::Variable(a + (b - a) * (i % 997) / 997.0 + 0.0 * chain.v));
   const double chainNs = std::chrono::duration<double, std::nano>(Clock::now() - t1).count() / reps;
   benchmark::DoNotOptimize(chain);
   long evals = 0;

@@ -195,8 +195,8 @@ const int kRegistered = [] {
 #endif
     }
   }
-  for (const char* family : {"wilkinson", "wilkinson-scaled", "chebyshev", "legendre", "mignotte", "cluster",
-                             "spread", "tiny-lead", "near-double", "complex", "kameny", "random"}) {
+  for (const char* family : {"wilkinson", "wilkinson-scaled", "chebyshev", "legendre", "mignotte", "cluster", "spread",
+                             "tiny-lead", "near-double", "complex", "kameny", "random"}) {
     if (Family(family).empty()) continue;  // no case with a decided count (the clusters)
     const std::string name = std::string("Rpoly_family_") + family;
     benchmark::RegisterBenchmark((name + "/orv").c_str(), Family_orv, std::string(family));

@@ -113,9 +113,8 @@ class Host : public CFunc {
       // search for a band edge once (from an interval end, in the band).
       const bool sameBracket = lo->m_x == nullLo && hi->m_x == nullHi;
       const bool bandCheck = InBand(lo->m_f, m_fTol) && InBand(hi->m_f, m_fTol);
-      const bool edgeSearch = !bandCheck &&
-                              (InBand(lo->m_f, m_fTol) || InBand(hi->m_f, m_fTol)) &&
-                              ++edgeAfterNull <= 1;
+      const bool edgeSearch =
+          !bandCheck && (InBand(lo->m_f, m_fTol) || InBand(hi->m_f, m_fTol)) && ++edgeAfterNull <= 1;
       if (!bandCheck && !edgeSearch) {
         ORV_FUZZ_CHECK(sameBracket);
         ORV_FUZZ_CHECK(++afterNull <= 2);
@@ -182,16 +181,15 @@ struct Node {
   double lo, hi;
   bool point;
   bool operator==(const Node& o) const {
-    return std::memcmp(&lo, &o.lo, sizeof lo) == 0 && std::memcmp(&hi, &o.hi, sizeof hi) == 0 &&
-           point == o.point;
+    return std::memcmp(&lo, &o.lo, sizeof lo) == 0 && std::memcmp(&hi, &o.hi, sizeof hi) == 0 && point == o.point;
   }
 };
 
 // Walks and checks the list, then deletes every node.
 // With `complete` (no null evaluation), also that no interval touches its
 // neighbours (touching nodes are joined).
-std::vector<Node> TakeList(Host& h, CFuncRoot*& list, const CFuncValue* a, const CFuncValue* b,
-                           bool complete, double xTol) {
+std::vector<Node> TakeList(Host& h, CFuncRoot*& list, const CFuncValue* a, const CFuncValue* b, bool complete,
+                           double xTol) {
   std::vector<Node> out;
   if (!list) return out;
   CFuncRoot* n = list->m_next;
@@ -254,16 +252,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Mostly ordered ends; sometimes as they come (reversed, equal, NaN or
   // infinite), which Solve refuses without evaluation.
   if (in.Byte() % 8 != 0 && xb < xa) std::swap(xa, xb);
-  const bool refused =
-      !(xa < xb) || !std::isfinite(xa) || !std::isfinite(xb) || depth < 0;
+  const bool refused = !(xa < xb) || !std::isfinite(xa) || !std::isfinite(xb) || depth < 0;
   const bool aExtreme = in.Byte() % 8 == 0, bExtreme = in.Byte() % 8 == 0;
 
   if (std::getenv("ORV_FUZZ_DEBUG")) {
     std::fprintf(stderr, "kind %d coeffs", field.kind);
     for (double v : field.c) std::fprintf(stderr, " %.17g", v);
     std::fprintf(stderr, "\nstretch %.17g %.17g scale %.17g\n", field.l, field.u, field.scale);
-    std::fprintf(stderr, "xTol %.17g fTol %.17g factor %.17g depth %d failAt %d failFrom %d\n", xTol,
-                 fTol, derivFactor, depth, failAt, failFrom);
+    std::fprintf(stderr, "xTol %.17g fTol %.17g factor %.17g depth %d failAt %d failFrom %d\n", xTol, fTol, derivFactor,
+                 depth, failAt, failFrom);
     std::fprintf(stderr, "[%.17g, %.17g] extreme %d %d\n", xa, xb, aExtreme, bExtreme);
   }
   Host h(xTol, fTol, derivFactor, field);
@@ -291,8 +288,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // the tolerance, is always refined to a root when the budget allows one
     // level and the host does not fail.
     if (!refused && h.nulls == 0 && depth >= 1 && 0 > a->m_f * b->m_f && !InBand(a->m_f, fTol) &&
-        !InBand(b->m_f, fTol) && !InBand(a->m_f, 1e-12) && !InBand(b->m_f, 1e-12) &&
-        !NearEqualX(xa, xb, xTol))
+        !InBand(b->m_f, fTol) && !InBand(a->m_f, 1e-12) && !InBand(b->m_f, 1e-12) && !NearEqualX(xa, xb, xTol))
       ORV_FUZZ_CHECK(!empty);
     std::vector<Node> nodes = TakeList(h, list, a, b, h.nulls == 0, xTol);
     if (round == 0) {

@@ -80,7 +80,12 @@ struct Field {
             if (i >= 1 && j >= 1) fuv += c * i * j * std::pow(u, i - 1) * std::pow(v, j - 1);
             if (j >= 2) fvv += c * j * (j - 1) * std::pow(u, i) * std::pow(v, j - 2);
           }
-        o[0] = f; o[1] = fu; o[2] = fv; o[3] = fuu; o[4] = fuv; o[5] = fvv;
+        o[0] = f;
+        o[1] = fu;
+        o[2] = fv;
+        o[3] = fuu;
+        o[4] = fuv;
+        o[5] = fvv;
         break;
       }
       case 1: {
@@ -101,8 +106,11 @@ struct Field {
         const double du = u - p[0], dv = v - p[1];
         const double ia = 1 / (p[2] * p[2]), ib = 1 / (p[3] * p[3]);
         o[0] = du * du * ia + dv * dv * ib - 1;
-        o[1] = 2 * du * ia; o[2] = 2 * dv * ib;
-        o[3] = 2 * ia; o[4] = 0; o[5] = 2 * ib;
+        o[1] = 2 * du * ia;
+        o[2] = 2 * dv * ib;
+        o[3] = 2 * ia;
+        o[4] = 0;
+        o[5] = 2 * ib;
         break;
       }
       default: {
@@ -162,15 +170,13 @@ constexpr int kBudget = 400000;
 
 class Host : public CFunc2V {
  public:
-  Host(CFuncRegion2V* regions, double posTol, double valTol, double derivFactor,
-       const Field& field)
+  Host(CFuncRegion2V* regions, double posTol, double valTol, double derivFactor, const Field& field)
       : CFunc2V(regions, posTol, valTol, derivFactor), field_(field) {}
 
   using CFunc2V::CalcValue;
   CFuncValue2V* CalcValue(double u, double v, int order, CFuncValue2V* ref) override {
     ++evals;
-    if (evals == failAt || (failFrom > 0 && evals >= failFrom) || evals > kBudget ||
-        (hole == 2 && u > holeU)) {
+    if (evals == failAt || (failFrom > 0 && evals >= failFrom) || evals > kBudget || (hole == 2 && u > holeU)) {
       ++nulls;
       return nullptr;
     }
@@ -187,8 +193,14 @@ class Host : public CFunc2V {
     field_.Eval(u, v, o);
     if (hole == 1 && u > holeU)
       for (double& x : o) x = NAN;  // f undefined beyond u = holeU
-    s->m_u = u; s->m_v = v; s->m_f = o[0];
-    s->m_fu = o[1]; s->m_fv = o[2]; s->m_fuu = o[3]; s->m_fuv = o[4]; s->m_fvv = o[5];
+    s->m_u = u;
+    s->m_v = v;
+    s->m_f = o[0];
+    s->m_fu = o[1];
+    s->m_fv = o[2];
+    s->m_fuu = o[3];
+    s->m_fuv = o[4];
+    s->m_fvv = o[5];
     for (double x : o)
       if (!std::isfinite(x)) nonFinite = true;
     return s;
@@ -197,14 +209,11 @@ class Host : public CFunc2V {
   int StartDir(CFuncValue2V*) override { return startDir; }
 
   // Vetoes every step from the vetoFrom-th call on (0: never).
-  bool CheckCritical(CFuncValue2V*, CFuncValue2V*) override {
-    return vetoFrom == 0 || ++criticalChecks < vetoFrom;
-  }
+  bool CheckCritical(CFuncValue2V*, CFuncValue2V*) override { return vetoFrom == 0 || ++criticalChecks < vetoFrom; }
 
   // Proposes, for a critical sample that is no target, a sample of the field
   // beside it: owned by the step's target record, given back when it ends.
-  CFuncValue2V* AdjustCriticalVal(CFuncValue2V*, CFuncValue2V* crit, const CVec2<double>&,
-                                  bool) override {
+  CFuncValue2V* AdjustCriticalVal(CFuncValue2V*, CFuncValue2V* crit, const CVec2<double>&, bool) override {
     if (adjustShift == 0) return nullptr;
     return At(crit->m_u + adjustShift, crit->m_v - adjustShift);
   }
@@ -261,10 +270,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (u1 < u0) std::swap(u0, u1);
       if (v1 < v0) std::swap(v0, v1);
     }
-    finiteRegions = finiteRegions && std::isfinite(u0) && std::isfinite(u1) &&
-                    std::isfinite(v0) && std::isfinite(v1);
+    finiteRegions = finiteRegions && std::isfinite(u0) && std::isfinite(u1) && std::isfinite(v0) && std::isfinite(v1);
     CFuncRegion2V* r = new Rect(u0, u1, v0, v1);
-    if (last) last->m_next = r; else regions = r;
+    if (last)
+      last->m_next = r;
+    else
+      regions = r;
     last = r;
   }
   const double posTol = Tolerance(in);
@@ -283,8 +294,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Start samples: on the curve where it is known, else anywhere.
   StartValues sv;
-  CFuncValue2V** heads[5] = {&sv.m_bothSeparate, &sv.m_trueOnly, &sv.m_falseOnly,
-                             &sv.m_bothJoined, &sv.m_critical};
+  CFuncValue2V** heads[5] = {&sv.m_bothSeparate, &sv.m_trueOnly, &sv.m_falseOnly, &sv.m_bothJoined, &sv.m_critical};
   const int nStarts = in.IntIn(0, 5);
   bool startsOnCurve = true, finiteStarts = true;
   for (int i = 0; i < nStarts; ++i) {
@@ -304,13 +314,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (std::getenv("ORV_FUZZ_DEBUG")) {
     std::fprintf(stderr, "kind %d params", field.kind);
     for (double v : field.p) std::fprintf(stderr, " %.17g", v);
-    std::fprintf(stderr, "\nposTol %.17g valTol %.17g factor %.17g startDir %d failAt %d failFrom %d\n",
-                 posTol, valTol, derivFactor, h.startDir, h.failAt, h.failFrom);
-    std::fprintf(stderr, "vetoFrom %d adjustShift %.17g hole %d at u %.17g\n", h.vetoFrom,
-                 h.adjustShift, h.hole, h.holeU);
+    std::fprintf(stderr, "\nposTol %.17g valTol %.17g factor %.17g startDir %d failAt %d failFrom %d\n", posTol, valTol,
+                 derivFactor, h.startDir, h.failAt, h.failFrom);
+    std::fprintf(stderr, "vetoFrom %d adjustShift %.17g hole %d at u %.17g\n", h.vetoFrom, h.adjustShift, h.hole,
+                 h.holeU);
     for (CFuncRegion2V* r = regions; r; r = r->m_next)
-      std::fprintf(stderr, "region u [%.17g, %.17g] v [%.17g, %.17g]\n", r->URange().x,
-                   r->URange().y, r->VRange().x, r->VRange().y);
+      std::fprintf(stderr, "region u [%.17g, %.17g] v [%.17g, %.17g]\n", r->URange().x, r->URange().y, r->VRange().x,
+                   r->VRange().y);
     for (int l = 0; l < 5; ++l)
       for (CFuncValue2V* s = *heads[l]; s; s = s->m_next)
         std::fprintf(stderr, "start list %d (%.17g, %.17g) f %.17g\n", l, s->m_u, s->m_v, s->m_f);
@@ -324,15 +334,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       c = c->m_next;
       long n = 0;
       const CFuncValue2V* s = c->m_tail;
-      do { ++n; s = s->m_next; } while (s != c->m_tail);
-      std::fprintf(stderr, "curve dir %d: %ld samples, first (%.17g, %.17g) last (%.17g, %.17g)\n",
-                   c->m_dirFlag, n, c->m_tail->m_next->m_u, c->m_tail->m_next->m_v, c->m_tail->m_u,
-                   c->m_tail->m_v);
+      do {
+        ++n;
+        s = s->m_next;
+      } while (s != c->m_tail);
+      std::fprintf(stderr, "curve dir %d: %ld samples, first (%.17g, %.17g) last (%.17g, %.17g)\n", c->m_dirFlag, n,
+                   c->m_tail->m_next->m_u, c->m_tail->m_next->m_v, c->m_tail->m_u, c->m_tail->m_v);
     } while (c != curves);
   }
 
-  ORV_FUZZ_CHECK(sv.m_bothSeparate == nullptr && sv.m_trueOnly == nullptr &&
-                 sv.m_falseOnly == nullptr && sv.m_bothJoined == nullptr);
+  ORV_FUZZ_CHECK(sv.m_bothSeparate == nullptr && sv.m_trueOnly == nullptr && sv.m_falseOnly == nullptr &&
+                 sv.m_bothJoined == nullptr);
   const bool onCurve = startsOnCurve && h.adjustShift == 0;
   const bool finite = finiteRegions && finiteStarts && finiteField && !h.nonFinite;
   if (curves) {

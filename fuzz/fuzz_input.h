@@ -54,9 +54,8 @@ class FuzzInput {
       case 0: return static_cast<double>(static_cast<int8_t>(Byte()));
       case 1: return static_cast<double>(static_cast<int16_t>((Byte() << 8) | Byte())) / 256.0;
       case 2: {
-        static const double special[] = {0.0, -0.0, 1.0, -1.0, INFINITY, -INFINITY, NAN,
-                                         1e-300, -1e-300, 1e300, -1e300, 4.9e-324, 2.2e-308,
-                                         1e-12, 1e-8, 0.5};
+        static const double special[] = {0.0,     -0.0,  1.0,    -1.0,     INFINITY, -INFINITY, NAN,  1e-300,
+                                         -1e-300, 1e300, -1e300, 4.9e-324, 2.2e-308, 1e-12,     1e-8, 0.5};
         return special[Byte() % 16];
       }
       case 3: return RawDouble();
@@ -77,13 +76,13 @@ class FuzzInput {
 };
 
 // A finding: abort so that both libFuzzer and the replay runner report it.
-#define ORV_FUZZ_CHECK(cond)                                                      \
-  do {                                                                            \
-    if (!(cond)) {                                                                \
+#define ORV_FUZZ_CHECK(cond)                                                         \
+  do {                                                                               \
+    if (!(cond)) {                                                                   \
       std::fprintf(stderr, "check failed: %s (%s:%d)\n", #cond, __FILE__, __LINE__); \
-      std::fflush(stderr);                                                      \
-      std::abort();                                                               \
-    }                                                                             \
+      std::fflush(stderr);                                                           \
+      std::abort();                                                                  \
+    }                                                                                \
   } while (0)
 
 }  // namespace orv_fuzz

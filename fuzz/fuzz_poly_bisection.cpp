@@ -32,8 +32,8 @@ struct DivisionToleranceGuard {
   ~DivisionToleranceGuard() { PS::SetDivisionTolerance(saved); }
 };
 
-int Solve(bool habicht, int overload, double* c, int degree, double* interval, double* roots, double tol,
-          int endFlags, bool squareFree) {
+int Solve(bool habicht, int overload, double* c, int degree, double* interval, double* roots, double tol, int endFlags,
+          bool squareFree) {
   if (habicht) {
     if (overload == 0) return PS::HabichtBisectionSolve(c, degree, interval, roots, tol);
     if (overload == 1) return PS::HabichtBisectionSolve(c, degree, interval, roots, tol, endFlags);
@@ -152,9 +152,11 @@ void FuzzArbitrary(orv_fuzz::FuzzInput& in) {
   const int n = Solve(habicht, overload, c.data(), degree, interval, roots.data(), tol, endFlags, squareFree);
 
   if (std::getenv("ORV_FUZZ_VERBOSE")) {
-    std::fprintf(stderr, "%s overload %d degree %d tol %.17g endFlags %d squareFree %d divTol %.17g interval [%.17g, %.17g] -> %d:",
-                 habicht ? "Habicht" : "Sturm", overload, degree, tol, endFlags, squareFree, PS::GetDivisionTolerance(),
-                 interval[0], interval[1], n);
+    std::fprintf(
+        stderr,
+        "%s overload %d degree %d tol %.17g endFlags %d squareFree %d divTol %.17g interval [%.17g, %.17g] -> %d:",
+        habicht ? "Habicht" : "Sturm", overload, degree, tol, endFlags, squareFree, PS::GetDivisionTolerance(),
+        interval[0], interval[1], n);
     for (int i = 0; i < n; ++i) std::fprintf(stderr, " %.17g", roots[i]);
     std::fprintf(stderr, "\n  coeffs:");
     for (double v : c) std::fprintf(stderr, " %.17g", v);

@@ -10,8 +10,7 @@ template <typename T, typename F>
 static void Check(orv_fuzz::FuzzInput& in, F solve, T slack) {
   orv::CVec3<T> o{T(in.Double()), T(in.Double()), T(in.Double())};
   const orv::CVec3<T> d{T(in.Double()), T(in.Double()), T(in.Double())};
-  orv::CBox3<T> b{{T(in.Double()), T(in.Double()), T(in.Double())},
-                  {T(in.Double()), T(in.Double()), T(in.Double())}};
+  orv::CBox3<T> b{{T(in.Double()), T(in.Double()), T(in.Double())}, {T(in.Double()), T(in.Double()), T(in.Double())}};
   const bool proper = in.Byte() & 1;
   if (proper) {  // often put the origin inside a proper box
     b = {{T(-1), T(-2), T(-0.5)}, {T(1), T(2), T(0.5)}};
@@ -24,8 +23,8 @@ static void Check(orv_fuzz::FuzzInput& in, F solve, T slack) {
     ORV_FUZZ_CHECK(out.x == T(7) && out.y == T(8) && out.z == T(9));
     return;
   }
-  const bool finiteRay = std::isfinite(o.x) && std::isfinite(o.y) && std::isfinite(o.z) &&
-                         std::isfinite(d.x) && std::isfinite(d.y) && std::isfinite(d.z);
+  const bool finiteRay = std::isfinite(o.x) && std::isfinite(o.y) && std::isfinite(o.z) && std::isfinite(d.x) &&
+                         std::isfinite(d.y) && std::isfinite(d.z);
   const T big = std::fmax(std::fabs(d.x), std::fmax(std::fabs(d.y), std::fabs(d.z)));
   const T small = std::fmin(std::fabs(d.x), std::fmin(std::fabs(d.y), std::fabs(d.z)));
   if (proper && finiteRay && big < T(1e6) && (small == T(0) || small > T(1e-6))) {

@@ -125,8 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const double tol = 1e-6 * w;
       for (double z : inside) {
         bool covered = false;
-        for (const orv::Root& q : r.roots)
-          covered = covered || (q.lower - tol <= z && z <= q.upper + tol);
+        for (const orv::Root& q : r.roots) covered = covered || (q.lower - tol <= z && z <= q.upper + tol);
         ORV_FUZZ_CHECK(covered);
       }
       for (const orv::Root& q : r.roots) {

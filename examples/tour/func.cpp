@@ -18,9 +18,7 @@ class Host : public orv::CFunc {
  public:
   Host(Fn fn, double xTol, double fTol) : CFunc(xTol, fTol, 1.0), fn_(fn) {}
 
-  orv::CFuncValue* CalcValue(double x, orv::CFuncValue*, orv::CFuncValue*) override {
-    return Sample(x);
-  }
+  orv::CFuncValue* CalcValue(double x, orv::CFuncValue*, orv::CFuncValue*) override { return Sample(x); }
 
   // A sample from this solver's pool, filled with f, f', f'' at x.
   orv::CFuncValue* Sample(double x) {
@@ -49,8 +47,7 @@ struct Span {
 // many times), and joins what touches: a root on the shared end of two
 // pieces is reported by both, and a zero stretch over several pieces comes
 // back as one interval per piece.
-std::vector<Span> SolveInPieces(Host& f, double lo, double hi, int pieces, int depth,
-                                int* nodes) {
+std::vector<Span> SolveInPieces(Host& f, double lo, double hi, int pieces, int depth, int* nodes) {
   std::vector<Span> out;
   const double join = 1e-6;
   *nodes = 0;
@@ -123,15 +120,13 @@ void TourFunctionSolver() {
   {
     Host f(Sine, 1e-9, 1e-12);
     const auto roots = SolveInPieces(f, 0.5, 6 * M_PI, 1, 30, &nodes);
-    std::printf("sin on [0.5, 6 pi] in one solve: %zu root(s), %d evaluations\n", roots.size(),
-                f.evaluations);
+    std::printf("sin on [0.5, 6 pi] in one solve: %zu root(s), %d evaluations\n", roots.size(), f.evaluations);
     Print(roots);
   }
   {
     Host f(Sine, 1e-9, 1e-12);
     const auto roots = SolveInPieces(f, 0.5, 6 * M_PI, 24, 30, &nodes);
-    std::printf("the same in 24 pieces: %zu roots, %d evaluations\n", roots.size(),
-                f.evaluations);
+    std::printf("the same in 24 pieces: %zu roots, %d evaluations\n", roots.size(), f.evaluations);
     Print(roots);
   }
 
@@ -139,10 +134,8 @@ void TourFunctionSolver() {
   {
     Host f(J0, 1e-9, 1e-12);
     const auto roots = SolveInPieces(f, 0.5, 40, 26, 30, &nodes);
-    std::printf("j0(x) = sin(x)/x on [0.5, 40] in 26 pieces: %zu roots, %d evaluations\n",
-                roots.size(), f.evaluations);
-    for (const auto& r : roots)
-      std::printf("  x = %.10f   x/pi = %.9f\n", r.lo, r.lo / M_PI);
+    std::printf("j0(x) = sin(x)/x on [0.5, 40] in 26 pieces: %zu roots, %d evaluations\n", roots.size(), f.evaluations);
+    for (const auto& r : roots) std::printf("  x = %.10f   x/pi = %.9f\n", r.lo, r.lo / M_PI);
   }
 
   // A zero stretch: each piece inside it is one interval root, which the
@@ -152,8 +145,8 @@ void TourFunctionSolver() {
   {
     Host f(DeadBand, 1e-6, 1e-9);
     const auto roots = SolveInPieces(f, -3, 3, 12, 12, &nodes);
-    std::printf("dead band on [-3, 3] in 12 pieces: %d nodes joined into %zu, %d evaluations\n",
-                nodes, roots.size(), f.evaluations);
+    std::printf("dead band on [-3, 3] in 12 pieces: %d nodes joined into %zu, %d evaluations\n", nodes, roots.size(),
+                f.evaluations);
     Print(roots);
   }
 }

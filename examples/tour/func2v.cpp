@@ -81,8 +81,7 @@ void Trace(const char* label, double a, double b, const double* startsU, int nSt
       }
       ++samples;
       const double gap = std::hypot(c->m_tail->m_u - first->m_u, c->m_tail->m_v - first->m_v);
-      std::printf("  curve %d: %3d samples, length %.6f, closing error %.2e\n", ++curves, samples,
-                  length, gap);
+      std::printf("  curve %d: %3d samples, length %.6f, closing error %.2e\n", ++curves, samples, length, gap);
       const bool last = c == ring;
       delete c;  // gives its samples back to the pool
       if (last) break;

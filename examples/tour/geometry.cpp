@@ -8,14 +8,14 @@
 void TourGeometry() {
   std::printf("\n-- Quaternions --\n");
   const float kPi = 3.14159265f;
-  const orv::CQuaternion yaw(kPi / 2, orv::CVec3<float>{0, 0, 1});   // 90 deg about Z
+  const orv::CQuaternion yaw(kPi / 2, orv::CVec3<float>{0, 0, 1});    // 90 deg about Z
   const orv::CQuaternion pitch(kPi / 6, orv::CVec3<float>{0, 1, 0});  // 30 deg about Y
   const orv::CQuaternion q = yaw * pitch;
   orv::CEulerAngle e;
   q.ToEuler(e);
   std::printf("yaw 90 then pitch 30 -> q = (%.4f, %.4f, %.4f, %.4f)\n", q.m_w, q.m_x, q.m_y, q.m_z);
-  std::printf("  as Euler angles (deg): yaw %.2f pitch %.2f roll %.2f\n", e.m_yaw * 180 / kPi,
-              e.m_pitch * 180 / kPi, e.m_roll * 180 / kPi);
+  std::printf("  as Euler angles (deg): yaw %.2f pitch %.2f roll %.2f\n", e.m_yaw * 180 / kPi, e.m_pitch * 180 / kPi,
+              e.m_roll * 180 / kPi);
   orv::CMatrix3<float> m;
   q.ToRotationMatrix(m);
   std::printf("  as a matrix:\n");
@@ -24,8 +24,8 @@ void TourGeometry() {
   float angle;
   orv::CVec3<float> axis;
   mid.ToAngleAxis(angle, axis);
-  std::printf("  halfway from the identity: %.2f deg about (%.3f, %.3f, %.3f)\n", angle * 180 / kPi, axis.x,
-              axis.y, axis.z);
+  std::printf("  halfway from the identity: %.2f deg about (%.3f, %.3f, %.3f)\n", angle * 180 / kPi, axis.x, axis.y,
+              axis.z);
 
   std::printf("\n-- Ray leaving a box --\n");
   const orv::CBox3<double> box{{-1, -1, -0.5}, {1, 1, 0.5}};
@@ -38,7 +38,7 @@ void TourGeometry() {
     if (face == orv::bfnNone)
       std::printf("dir (%g, %g, %g): no exit face\n", d.x, d.y, d.z);
     else
-      std::printf("dir (%g, %g, %g): leaves through %s at box coordinates (%.3f, %.3f, %.3f)\n", d.x, d.y,
-                  d.z, names[face], c.x, c.y, c.z);
+      std::printf("dir (%g, %g, %g): leaves through %s at box coordinates (%.3f, %.3f, %.3f)\n", d.x, d.y, d.z,
+                  names[face], c.x, c.y, c.z);
   }
 }

@@ -37,13 +37,11 @@ void TourPolynomialClosedForms() {
   status = P::SolveCubic(1, -6, 11, -6, &x1, &x2, &x3, &count);
   std::printf("  x^3 - 6x^2 + 11x - 6                 status %d: %.10g %.10g %.10g\n", status, x1, x2, x3);
   status = P::SolveCubic(1, 0, 0, -8, &x1, &x2, &x3, &count);
-  std::printf("  x^3 - 8                              status %d: %.10g and %.10g +- %.10gi\n", status, x1,
-              x2, x3);
+  std::printf("  x^3 - 8                              status %d: %.10g and %.10g +- %.10gi\n", status, x1, x2, x3);
 
   const double tol = 1e-9;
   double c1[3] = {-3, 0, 4};  // (x + 1)(x - 2)^2
-  PrintWithMultiplicities("x^3 - 3x^2 + 4 = (x+1)(x-2)^2", P::TartagliaCardanSolve(c1, roots, mult, tol),
-                          roots, mult);
+  PrintWithMultiplicities("x^3 - 3x^2 + 4 = (x+1)(x-2)^2", P::TartagliaCardanSolve(c1, roots, mult, tol), roots, mult);
   double c2[3] = {-3, 3, -1};  // (x - 1)^3
   PrintWithMultiplicities("(x - 1)^3", P::TartagliaCardanSolve(c2, roots, mult, tol), roots, mult);
   double c3[4] = {-11, 41, -61, 30};  // (x - 1)(x - 2)(x - 3)(x - 5)

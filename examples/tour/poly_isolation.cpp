@@ -22,8 +22,7 @@ void TourPolynomialIsolation() {
 
   // (x - 1)^2 (x + 2)(x - 0.5)(x + 1.5)(x - 3)(x - 2.25)(x + 0.75)(x^2 + 1):
   // seven distinct real roots, 1 double, and a complex pair.
-  double p[11] = {1, -3.5, -4.4375, 20.25, -2.171875, -18.671875,
-                  16.90625, -25.125, 6.046875, 17.296875, -7.59375};
+  double p[11] = {1, -3.5, -4.4375, 20.25, -2.171875, -18.671875, 16.90625, -25.125, 6.046875, 17.296875, -7.59375};
   double interval[2] = {-2.5, 2.5};  // leaves out the root 3
   double roots[10];
   const double tol = 1e-10;

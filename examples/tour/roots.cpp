@@ -45,21 +45,29 @@ void TourFindRoots() {
 
   // The one call. `using std::cos;` then unqualified cos: the same body
   // serves double and orv::Dual.
-  Print("cos(3x) - x/4 on [-4, 4]",
-        orv::FindRoots([](auto x) { using std::cos; return cos(3 * x) - x / 4; }, -4.0, 4.0));
+  Print("cos(3x) - x/4 on [-4, 4]", orv::FindRoots(
+                                        [](auto x) {
+                                          using std::cos;
+                                          return cos(3 * x) - x / 4;
+                                        },
+                                        -4.0, 4.0));
 
   // Kinds: (x - 1)^2 sin x touches zero at 1 and crosses at -pi, 0, pi.
-  Print("(x - 1)^2 sin x on [-4, 4]",
-        orv::FindRoots([](auto x) { using std::sin; return (x - 1) * (x - 1) * sin(x); }, -4.0, 4.0));
+  Print("(x - 1)^2 sin x on [-4, 4]", orv::FindRoots(
+                                          [](auto x) {
+                                            using std::sin;
+                                            return (x - 1) * (x - 1) * sin(x);
+                                          },
+                                          -4.0, 4.0));
 
   // A zero stretch comes back as one interval; a pole as unresolved.
   Print("max(x - 1, 0) + min(x + 1, 0) on [-3, 3]", orv::FindRoots(
-                                                         [](auto x) {
-                                                           using std::max;
-                                                           using std::min;
-                                                           return max(x - 1, 0.0) + min(x + 1, 0.0);
-                                                         },
-                                                         -3.0, 3.0));
+                                                        [](auto x) {
+                                                          using std::max;
+                                                          using std::min;
+                                                          return max(x - 1, 0.0) + min(x + 1, 0.0);
+                                                        },
+                                                        -3.0, 3.0));
   Print("1/x on [-1, 1.3]", orv::FindRoots([](auto x) { return 1 / x; }, -1.0, 1.3));
 
   // Explicit derivatives (J0' = -J1, J0'' = -J0 + J1/x) and a black box.
@@ -69,16 +77,21 @@ void TourFindRoots() {
         return std::array<double, 3>{a, -b, -a + b / x};
       },
       0.5, 100.0);
-  std::printf("Bessel J0 on [0.5, 100]: %zu roots, %ld evaluations; first %.12f, last %.12f\n",
-              j0.roots.size(), j0.evaluations, j0.roots.front().lower, j0.roots.back().lower);
+  std::printf("Bessel J0 on [0.5, 100]: %zu roots, %ld evaluations; first %.12f, last %.12f\n", j0.roots.size(),
+              j0.evaluations, j0.roots.front().lower, j0.roots.back().lower);
   const orv::RootResult bb = orv::FindRootsBlackBox([](double x) { return std::sin(x); }, 0.5, 0.5 + 40 * M_PI);
-  std::printf("black-box sin over 20 periods: %zu roots, %ld evaluations (three per sample)\n",
-              bb.roots.size(), bb.evaluations);
+  std::printf("black-box sin over 20 periods: %zu roots, %ld evaluations (three per sample)\n", bb.roots.size(),
+              bb.evaluations);
 
   // A budget: what was found, the rest as unresolved.
   orv::RootOptions o;
   o.maxEvaluations = 60;
-  const orv::RootResult cut = orv::FindRoots([](auto x) { using std::sin; return sin(x); }, 0.5, 0.5 + 40 * M_PI, o);
-  std::printf("sin over 20 periods with 60 evaluations: status %s, %zu entries, the last %s\n",
-              StatusName(cut.status), cut.roots.size(), KindName(cut.roots.back().kind));
+  const orv::RootResult cut = orv::FindRoots(
+      [](auto x) {
+        using std::sin;
+        return sin(x);
+      },
+      0.5, 0.5 + 40 * M_PI, o);
+  std::printf("sin over 20 periods with 60 evaluations: status %s, %zu entries, the last %s\n", StatusName(cut.status),
+              cut.roots.size(), KindName(cut.roots.back().kind));
 }

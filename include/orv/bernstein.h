@@ -60,8 +60,7 @@ namespace orv {
 /// failure propagates as std::bad_alloc.
 /// Thread-safety: no shared state; concurrent calls with different vectors are
 /// independent.
-ORV_EXPORT void BernsteinSolve(double* coefficients, int degree, double tolerance,
-                               std::vector<double>& roots);
+ORV_EXPORT void BernsteinSolve(double* coefficients, int degree, double tolerance, std::vector<double>& roots);
 
 }  // namespace orv
 

@@ -51,14 +51,40 @@ struct Dual {
   /// The independent variable at x: derivatives 1 and 0.
   static constexpr Dual Variable(double x) { return Dual(x, 1.0, 0.0); }
 
-  Dual& operator+=(const Dual& o) { v += o.v; d += o.d; dd += o.dd; return *this; }
-  Dual& operator-=(const Dual& o) { v -= o.v; d -= o.d; dd -= o.dd; return *this; }
+  Dual& operator+=(const Dual& o) {
+    v += o.v;
+    d += o.d;
+    dd += o.dd;
+    return *this;
+  }
+  Dual& operator-=(const Dual& o) {
+    v -= o.v;
+    d -= o.d;
+    dd -= o.dd;
+    return *this;
+  }
   Dual& operator*=(const Dual& o);
   Dual& operator/=(const Dual& o);
-  Dual& operator+=(double c) { v += c; return *this; }
-  Dual& operator-=(double c) { v -= c; return *this; }
-  Dual& operator*=(double c) { v *= c; d *= c; dd *= c; return *this; }
-  Dual& operator/=(double c) { v /= c; d /= c; dd /= c; return *this; }
+  Dual& operator+=(double c) {
+    v += c;
+    return *this;
+  }
+  Dual& operator-=(double c) {
+    v -= c;
+    return *this;
+  }
+  Dual& operator*=(double c) {
+    v *= c;
+    d *= c;
+    dd *= c;
+    return *this;
+  }
+  Dual& operator/=(double c) {
+    v /= c;
+    d /= c;
+    dd /= c;
+    return *this;
+  }
 };
 
 namespace dual_detail {

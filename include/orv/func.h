@@ -122,15 +122,15 @@ class ORV_EXPORT CFuncValue {
   /// one's numbers and flags (`CopyTo`); the caller owns it.
   CFuncValue* Clone();
 
-  double m_x;                ///< abscissa
-  double m_f;                ///< f(m_x)
-  double m_df;               ///< f'(m_x)
-  double m_ddf;              ///< f''(m_x)
-  bool m_isRoot;             ///< set by the solver on a sample accepted as a root
-  bool m_isExtreme;          ///< set by the solver on a zero of f' it located; an end
-                             ///< sample passed to Solve may carry it
-  CFuncValue* m_nextFree;    ///< next free value while in the pool; null when handed out
-  CFunc* m_func;             ///< the solver whose pool owns this value; never changes
+  double m_x;              ///< abscissa
+  double m_f;              ///< f(m_x)
+  double m_df;             ///< f'(m_x)
+  double m_ddf;            ///< f''(m_x)
+  bool m_isRoot;           ///< set by the solver on a sample accepted as a root
+  bool m_isExtreme;        ///< set by the solver on a zero of f' it located; an end
+                           ///< sample passed to Solve may carry it
+  CFuncValue* m_nextFree;  ///< next free value while in the pool; null when handed out
+  CFunc* m_func;           ///< the solver whose pool owns this value; never changes
 };
 
 /// One node of a result list: a point root (`m_lower == m_upper`, the same

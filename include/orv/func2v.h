@@ -73,19 +73,19 @@ enum StationLines : unsigned int {
 /// construction and assignment copy every member, owner and link included.
 class ORV_EXPORT CFuncValue2V {
  public:
-  double m_u;    ///< first parameter u
-  double m_v;    ///< second parameter v
-  double m_f;    ///< f(u, v)
-  double m_fu;   ///< df/du
-  double m_fv;   ///< df/dv
-  double m_fuu;  ///< d2f/du2
-  double m_fuv;  ///< d2f/dudv
-  double m_fvv;  ///< d2f/dv2
-  CFunc2V* m_func;       ///< solver whose pool the sample belongs to; never null
-  CFuncValue2V* m_next;  ///< link in whatever list holds the sample
-  bool m_dirBuilt[2];        ///< slot k holds a valid direction
-  UVDirType m_dirType[2];    ///< how slot k was obtained
-  CVec2<double> m_dir[2];    ///< unit tracing direction of orientation k
+  double m_u;              ///< first parameter u
+  double m_v;              ///< second parameter v
+  double m_f;              ///< f(u, v)
+  double m_fu;             ///< df/du
+  double m_fv;             ///< df/dv
+  double m_fuu;            ///< d2f/du2
+  double m_fuv;            ///< d2f/dudv
+  double m_fvv;            ///< d2f/dv2
+  CFunc2V* m_func;         ///< solver whose pool the sample belongs to; never null
+  CFuncValue2V* m_next;    ///< link in whatever list holds the sample
+  bool m_dirBuilt[2];      ///< slot k holds a valid direction
+  UVDirType m_dirType[2];  ///< how slot k was obtained
+  CVec2<double> m_dir[2];  ///< unit tracing direction of orientation k
 
   /// Owner `func`, a null link, both direction flags false and both
   /// directions (0, 0). The numbers and the direction types are left unset.
@@ -159,11 +159,11 @@ struct StartValues {
 /// pushing each new record at its head; records are allocated from the heap
 /// one by one and freed when the step ends.
 struct TargetVal {
-  int m_kind;               ///< 1 start sample, 2 end of a curve, 3 sample proposed by AdjustCriticalVal
-  StartValueType m_type;    ///< kind 1: the list holding the sample (kind 2 and 3: svtCritical, unused)
-  CFuncValue2V* m_prev;     ///< kind 1: the sample's predecessor in its list, null for the first
-  CFuncValue2V* m_val;      ///< the target sample; a kind-3 sample belongs to the record
-  TargetVal* m_next;        ///< next target of the list
+  int m_kind;             ///< 1 start sample, 2 end of a curve, 3 sample proposed by AdjustCriticalVal
+  StartValueType m_type;  ///< kind 1: the list holding the sample (kind 2 and 3: svtCritical, unused)
+  CFuncValue2V* m_prev;   ///< kind 1: the sample's predecessor in its list, null for the first
+  CFuncValue2V* m_val;    ///< the target sample; a kind-3 sample belongs to the record
+  TargetVal* m_next;      ///< next target of the list
 };
 
 /// One traced curve: a ring of samples through their `m_next`, designated by
@@ -255,8 +255,7 @@ class ORV_EXPORT CFunc2V {
   /// of the step from `cur` along `dirVec`: may return a sample taken from the
   /// pool to aim at instead (it goes back to the pool when the step ends). The
   /// base class returns null.
-  virtual CFuncValue2V* AdjustCriticalVal(CFuncValue2V* cur, CFuncValue2V* crit,
-                                          const CVec2<double>& dirVec, bool dir);
+  virtual CFuncValue2V* AdjustCriticalVal(CFuncValue2V* cur, CFuncValue2V* crit, const CVec2<double>& dirVec, bool dir);
 
  protected:
   /// m_maxStep = the larger of m_valTol and the diagonal of the current
@@ -293,8 +292,8 @@ class ORV_EXPORT CFunc2V {
   /// `retry`, a failure halves the predictor towards cur and tries again,
   /// until the predictor lies within m_posTol of cur on both axes (or is not
   /// finite, or halving no longer moves it in floating point, which is where
-  /// a position tolerance of 0, negative or NaN ends the retries). Every other sample drawn goes back to the pool; the result
-  /// belongs to the caller.
+  /// a position tolerance of 0, negative or NaN ends the retries). Every other sample drawn goes back to the pool; the
+  /// result belongs to the caller.
   virtual CFuncValue2V* Iterative(CFuncValue2V* cur, double u, double v, bool retry);
   /// Whether the step from cur to next stalled, ending the curve in this
   /// region: the two coincide within 1e-4, or within m_posTol with cur on the
@@ -321,8 +320,8 @@ class ORV_EXPORT CFunc2V {
   /// sample reached without targets ends the curve, and a copy of it joins
   /// `sv.m_critical`. The result belongs to the caller; every other sample
   /// drawn goes back to the pool.
-  virtual CFuncValue2V* CalcNextVal(CFuncValue2V* cur, CFuncRoot2V* curve, CFuncRoot2V* found,
-                                    StartValues& sv, bool dir, bool& stop);
+  virtual CFuncValue2V* CalcNextVal(CFuncValue2V* cur, CFuncRoot2V* curve, CFuncRoot2V* found, StartValues& sv,
+                                    bool dir, bool& stop);
 
  public:
   /// Deletes every pooled sample, then every region of the chain.
@@ -449,8 +448,7 @@ class ORV_EXPORT CFunc2V {
   /// unless coarse, f vanishes (`CheckInnerVal`) at the parameters 0.3, 0.5 and
   /// 0.7 of the cubic Hermite arc between the two. Builds next's direction
   /// with cur as the previous sample.
-  bool CheckNextVal(const CVec2<double>& dirVec, CFuncValue2V* cur, CFuncValue2V* next, bool dir,
-                    bool coarse);
+  bool CheckNextVal(const CVec2<double>& dirVec, CFuncValue2V* cur, CFuncValue2V* next, bool dir, bool coarse);
 
  private:
   /// u = step * dirVec.x + val.u, v = step * dirVec.y + val.v.
@@ -459,21 +457,20 @@ class ORV_EXPORT CFunc2V {
   /// outside the current region, passing the coarse `CheckNextVal` (on a copy
   /// when its direction was built as a chord), more than 1e-4 ahead, and less
   /// than best + m_posTol ahead. A nearer one updates best and m_targetPos.
-  bool BuildCalcPos(CFuncValue2V* cur, CFuncValue2V* target, const CVec2<double>& dirVec, bool dir,
-                    double& best);
+  bool BuildCalcPos(CFuncValue2V* cur, CFuncValue2V* target, const CVec2<double>& dirVec, bool dir, double& best);
   /// Pushes a kind-1 record for every target of the list at `vals`; for a
   /// critical list, a kind-3 record for a target proposed by
   /// `AdjustCriticalVal` in place of a sample that is not one.
-  void BuildValsCalcPos(CFuncValue2V* cur, CFuncValue2V* vals, StartValueType type,
-                        const CVec2<double>& dirVec, bool dir, double& best, TargetVal** targets);
+  void BuildValsCalcPos(CFuncValue2V* cur, CFuncValue2V* vals, StartValueType type, const CVec2<double>& dirVec,
+                        bool dir, double& best, TargetVal** targets);
   /// The targets among the start samples: lists true-only, false-only,
   /// joined, separate, then critical.
-  void BuildStartValsCalcPos(CFuncValue2V* cur, const StartValues& sv, const CVec2<double>& dirVec,
-                             bool dir, double& best, TargetVal** targets);
+  void BuildStartValsCalcPos(CFuncValue2V* cur, const StartValues& sv, const CVec2<double>& dirVec, bool dir,
+                             double& best, TargetVal** targets);
   /// The targets among curve ends: the first sample of the curve being
   /// traced, then the last and first sample of every curve found.
-  void BuildRootsCalcPos(CFuncValue2V* cur, CFuncRoot2V* curve, CFuncRoot2V* found,
-                         const CVec2<double>& dirVec, bool dir, double& best, TargetVal** targets);
+  void BuildRootsCalcPos(CFuncValue2V* cur, CFuncRoot2V* curve, CFuncRoot2V* found, const CVec2<double>& dirVec,
+                         bool dir, double& best, TargetVal** targets);
   /// Bookkeeping when a curve traced in orientation dir reaches the start
   /// sample that follows `prev` in list `type` (the head when prev is null);
   /// returns whether the curve stops there.

@@ -4,15 +4,15 @@
 /// @file
 /// Every public header of the library.
 
-#include "orv/vector.h"
 #include "orv/box.h"
-#include "orv/matrix.h"
 #include "orv/euler_angle.h"
 #include "orv/linalg.h"
+#include "orv/matrix.h"
 #include "orv/polynomial_solvers.h"
+#include "orv/vector.h"
 
-#include "orv/roots.h"
 #include "orv/dual.h"
+#include "orv/roots.h"
 
 #include "orv/func.h"
 
@@ -24,6 +24,5 @@
 #include "orv/ray_box.h"
 
 #include "orv/bernstein.h"
-
 
 #endif  // ORV_ORV_H

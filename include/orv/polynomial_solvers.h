@@ -125,8 +125,7 @@ class ORV_EXPORT PolynomialSolversUnivariate {
   /// (three real ones ascending, or one and a pair) replace the formula's
   /// when they check out better. The check costs three polynomial
   /// evaluations; a refinement a few dozen. Pure.
-  static int SolveCubic(double a, double b, double c, double d, double* x1, double* x2, double* x3,
-                        int* count);
+  static int SolveCubic(double a, double b, double c, double d, double* x1, double* x2, double* x3, int* count);
 
   /// The scalar SolveCubic with its results in a thread-local record of five
   /// doubles: count, x1, x2, x3, status (unwritten roots read 0). Same
@@ -388,12 +387,11 @@ class ORV_EXPORT PolynomialSolversUnivariate {
                                  int endFlags);
   static int SturmBisectionSolve(double* coeffs, int degree, double* interval, double* roots, double tolerance,
                                  int endFlags, bool squareFree);
-  static int HabichtBisectionSolve(double* coeffs, int degree, double* interval, double* roots,
-                                   double tolerance);
-  static int HabichtBisectionSolve(double* coeffs, int degree, double* interval, double* roots,
-                                   double tolerance, int endFlags);
-  static int HabichtBisectionSolve(double* coeffs, int degree, double* interval, double* roots,
-                                   double tolerance, int endFlags, bool squareFree);
+  static int HabichtBisectionSolve(double* coeffs, int degree, double* interval, double* roots, double tolerance);
+  static int HabichtBisectionSolve(double* coeffs, int degree, double* interval, double* roots, double tolerance,
+                                   int endFlags);
+  static int HabichtBisectionSolve(double* coeffs, int degree, double* interval, double* roots, double tolerance,
+                                   int endFlags, bool squareFree);
 
   /// Cleans a list of candidate real roots of coeffs[0]*x^degree + ... +
   /// coeffs[degree] in place: sorts roots[0 ... rootCount - 1] ascending,
@@ -468,8 +466,8 @@ class ORV_EXPORT PolynomialSolversUnivariate {
   // Return the number of entries.
   ORV_NO_EXPORT static int BuildSturmSequence(double* p, int n, double* coefficients, int* degrees, int* offsets,
                                               double tolerance);
-  ORV_NO_EXPORT static int BuildHabichtSequence(double* p, int n, double* coefficients, int* degrees,
-                                                int* offsets, double tolerance);
+  ORV_NO_EXPORT static int BuildHabichtSequence(double* p, int n, double* coefficients, int* degrees, int* offsets,
+                                                double tolerance);
   // Coefficient storage of the builders: (n + 2)(n + 1)/2 covers the Sturm
   // chain; the Habicht construction also stages a numerator of up to n + 1
   // values after the newest entry and, at a degree gap, a scaled copy of the
@@ -478,12 +476,11 @@ class ORV_EXPORT PolynomialSolversUnivariate {
   ORV_NO_EXPORT static int HabichtStorageSize(int n);
   // Sign variations of the sequence at x, zeros skipped. leadingSign (may be
   // null) receives the sign of entry 0 at x: 0 when |value| < 2.2250738585072014e-307.
-  ORV_NO_EXPORT static int CountSignVariations(double* coefficients, int* degrees, int* offsets, int count,
-                                               double x, int* leadingSign);
+  ORV_NO_EXPORT static int CountSignVariations(double* coefficients, int* degrees, int* offsets, int count, double x,
+                                               int* leadingSign);
   // The common solve behind the six public overloads.
   ORV_NO_EXPORT static int SequenceBisectionSolve(double* coeffs, int degree, double* interval, double* roots,
-                                                  double tolerance, int endFlags, bool squareFree,
-                                                  bool useHabicht);
+                                                  double tolerance, int endFlags, bool squareFree, bool useHabicht);
   // Rows r = 1 ... n of p^(r) / r! from row 0 = p (degree n), stored back to
   // back, row r holding n - r + 1 coefficients.
   ORV_NO_EXPORT static void BuildDerivativeTable(double* table, int n);

@@ -104,8 +104,7 @@ ORV_EXPORT int rpoly(double* coefficients, int degree, double* roots);
 /// nothing meaningful). a = b = c = d = 0 with e != 0 gives 0.
 ///
 /// Thread-safety: a pure function of its arguments; allocates nothing.
-ORV_EXPORT int solveQuartic(double a, double b, double c, double d, double e, double,
-                            double* roots);
+ORV_EXPORT int solveQuartic(double a, double b, double c, double d, double e, double, double* roots);
 
 }  // namespace orv
 

@@ -43,9 +43,7 @@ namespace {
 // the exact-zero test (y[n] + w) - (y[0] - w) == 0 restricted to w == 0; with a
 // positive width the same sum can vanish on a polygon that crosses the axis
 // (for example c = a, a(1 + 4a^2), -a), which must be searched.
-bool DegenerateBand(const Point* p, int n, double w) {
-  return w == 0.0 && (p[n].y + w) - (p[0].y - w) == 0.0;
-}
+bool DegenerateBand(const Point* p, int n, double w) { return w == 0.0 && (p[n].y + w) - (p[0].y - w) == 0.0; }
 
 // The clipping is written once over the degree of its pieces (see
 // common/degree.h): degrees 1 to 10 are compiled with the degree a constant,
@@ -144,9 +142,7 @@ void BezierRightPart(const Point* in, int n, double t, Point* out) {
   BezierRightPartImpl(in, RuntimeDegree{n}, t, out);
 }
 
-void BezierLeftPart(const Point* in, int n, double t, Point* out) {
-  BezierLeftPartImpl(in, RuntimeDegree{n}, t, out);
-}
+void BezierLeftPart(const Point* in, int n, double t, Point* out) { BezierLeftPartImpl(in, RuntimeDegree{n}, t, out); }
 
 namespace {
 
@@ -239,8 +235,8 @@ void Accept(double L, double R, bool narrowed, std::vector<double>& roots, ClipB
 // `narrowed`: the piece descends from one that converged against its corner
 // with a wide crossing and was narrowed to look again (see below).
 template <typename Degree>
-void Clip(const Point* poly, Degree degree, double tolerance, std::vector<double>& roots,
-          ClipBudget& budget, bool narrowed = false) {
+void Clip(const Point* poly, Degree degree, double tolerance, std::vector<double>& roots, ClipBudget& budget,
+          bool narrowed = false) {
   const int n = degree.n;
   if (budget.depth >= kMaxSplitDepth) return;
   PiecePolygon<Degree> cur(degree), a(degree), b(degree);
@@ -334,8 +330,7 @@ void Clip(const Point* poly, Degree degree, double tolerance, std::vector<double
 
 }  // namespace
 
-void BernsteinClip(const Point* poly, int n, double tolerance, std::vector<double>& roots,
-                   ClipBudget& budget) {
+void BernsteinClip(const Point* poly, int n, double tolerance, std::vector<double>& roots, ClipBudget& budget) {
   WithDegree<1, 10>(n, [&](auto degree) { Clip(poly, degree, tolerance, roots, budget); });
   FlushPending(roots, budget);
 }

@@ -59,8 +59,7 @@ struct ClipBudget {
 
 // Appends the roots of the piece `poly` (n + 1 points, n >= 1) in ascending
 // order; clips and splits as documented with BernsteinSolve.
-void BernsteinClip(const Point* poly, int n, double tolerance, std::vector<double>& roots,
-                   ClipBudget& budget);
+void BernsteinClip(const Point* poly, int n, double tolerance, std::vector<double>& roots, ClipBudget& budget);
 
 // The same clipping with the degree read at run time whatever it is; degrees
 // 1 to 10 otherwise run code compiled for their degree, which must give the

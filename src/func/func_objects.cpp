@@ -9,8 +9,7 @@ namespace orv {
 
 // ---- CFuncValue ----
 
-CFuncValue::CFuncValue(CFunc* func)
-    : m_isRoot(false), m_isExtreme(false), m_nextFree(nullptr), m_func(func) {}
+CFuncValue::CFuncValue(CFunc* func) : m_isRoot(false), m_isExtreme(false), m_nextFree(nullptr), m_func(func) {}
 
 CFuncValue::CFuncValue(const CFuncValue& other) = default;
 CFuncValue& CFuncValue::operator=(const CFuncValue& other) = default;
@@ -44,8 +43,7 @@ CFuncValue* CFuncValue::Clone() {
 
 CFuncRoot::CFuncRoot(CFuncValue* v) : m_lower(v), m_upper(v), m_next(nullptr) {}
 
-CFuncRoot::CFuncRoot(CFuncValue* lower, CFuncValue* upper)
-    : m_lower(lower), m_upper(upper), m_next(nullptr) {}
+CFuncRoot::CFuncRoot(CFuncValue* lower, CFuncValue* upper) : m_lower(lower), m_upper(upper), m_next(nullptr) {}
 
 CFuncRoot::~CFuncRoot() {
   // A point root holds one sample under both pointers: give it back once.
@@ -59,9 +57,7 @@ namespace {
 
 // The larger of q and the fixed floor; a NaN q fails the comparison and
 // yields the floor, an infinite one stays infinite.
-double AtLeastFloor(double q) {
-  return q > constants::kAbsoluteZero ? q : constants::kAbsoluteZero;
-}
+double AtLeastFloor(double q) { return q > constants::kAbsoluteZero ? q : constants::kAbsoluteZero; }
 
 }  // namespace
 
@@ -146,9 +142,7 @@ void CFunc::NewRoot(CFuncValue* v, CFuncRoot** list) {
   // Only the tail is compared, and only when it is a point root: the driver
   // inserts in ascending abscissa, so a duplicate can only be the last root.
   const CFuncRoot* tail = *list;
-  if (tail && tail->m_lower == tail->m_upper &&
-      NearEqual(v->m_x, tail->m_lower->m_x, m_xTol))
-    return;
+  if (tail && tail->m_lower == tail->m_upper && NearEqual(v->m_x, tail->m_lower->m_x, m_xTol)) return;
   Append(new CFuncRoot(v->Clone()), list);
 }
 

@@ -104,12 +104,9 @@ int CFunc::CalcQuinticMonotonic(CFuncValue* a, CFuncValue* b, double* candidates
   // p(x) = c5 x^5 + ... + c0 in the absolute abscissa, matching value, slope
   // and curvature at both ends; unknowns c5 ... c0, then the data column.
   double m[6 * 7] = {
-      x05,      x04,      x03,     x02,     x0,      1, a->m_f,
-      x15,      x14,      x13,     x12,     x1,      1, b->m_f,
-      5 * x04,  4 * x03,  3 * x02, 2 * x0,  1,       0, a->m_df,
-      5 * x14,  4 * x13,  3 * x12, 2 * x1,  1,       0, b->m_df,
-      20 * x03, 12 * x02, 6 * x0,  2,       0,       0, a->m_ddf,
-      20 * x13, 12 * x12, 6 * x1,  2,       0,       0, b->m_ddf,
+      x05,      x04,      x03,     x02,    x0, 1, a->m_f,   x15,      x14,      x13,     x12,    x1, 1, b->m_f,
+      5 * x04,  4 * x03,  3 * x02, 2 * x0, 1,  0, a->m_df,  5 * x14,  4 * x13,  3 * x12, 2 * x1, 1,  0, b->m_df,
+      20 * x03, 12 * x02, 6 * x0,  2,      0,  0, a->m_ddf, 20 * x13, 12 * x12, 6 * x1,  2,      0,  0, b->m_ddf,
   };
   if (Gaussian_Elimination_Aux(m, 6, 7) == -1) return 0;
   const double c5 = m[0 * 7 + 6], c4 = m[1 * 7 + 6], c3 = m[2 * 7 + 6], c2 = m[3 * 7 + 6];
@@ -127,8 +124,7 @@ int CFunc::CalcQuinticMonotonic(CFuncValue* a, CFuncValue* b, double* candidates
   const double eps = kZero * largest;
 
   Window w{WindowLow(x0, m_xTol), WindowHigh(x1, m_xTol), candidates, 0};
-  const bool z3 = Within(g3, eps), z2 = Within(g2, eps), z1 = Within(g1, eps),
-             z0 = Within(g0, eps);
+  const bool z3 = Within(g3, eps), z2 = Within(g2, eps), z1 = Within(g1, eps), z0 = Within(g0, eps);
   if (z3 && z2 && z1 && z0) {
     // p'' vanishes: the model is at most linear and every point is an
     // inflection; the midpoint is as good a split as any.
@@ -189,10 +185,7 @@ bool CFunc::CalcCubicMonotonic(CFuncValue* a, CFuncValue* b, double& x) {
   const double x02 = x0 * x0, x03 = x02 * x0;
   const double x12 = x1 * x1, x13 = x12 * x1;
   double m[16] = {
-      x03,     x02,    x0, 1,
-      x13,     x12,    x1, 1,
-      3 * x02, 2 * x0, 1,  0,
-      3 * x12, 2 * x1, 1,  0,
+      x03, x02, x0, 1, x13, x12, x1, 1, 3 * x02, 2 * x0, 1, 0, 3 * x12, 2 * x1, 1, 0,
   };
   bool ok = false;
   Inverse4x4(m, &ok);

@@ -27,8 +27,7 @@ struct Target {
 
 // Returns the value of the pair (lo, hi) that is not one of the caller's
 // ends (a, b) to the pool.
-inline void ReleaseBracket(CFunc& s, CFuncValue* lo, CFuncValue* hi, CFuncValue* a,
-                           CFuncValue* b) {
+inline void ReleaseBracket(CFunc& s, CFuncValue* lo, CFuncValue* hi, CFuncValue* a, CFuncValue* b) {
   if (lo != a) s.DisposeVal(lo);
   if (hi != b) s.DisposeVal(hi);
 }
@@ -145,9 +144,7 @@ bool CFunc::ConstantZero(CFuncValue* a, CFuncValue* b, int divisions, double max
   for (;;) {
     // The step at which the quadratic model at c has moved by w; a flat
     // sample tells nothing and takes the longest step.
-    double h = func_detail::FlatSample(c->m_df, c->m_ddf)
-                   ? maxStepP
-                   : func_detail::TaylorReach(c->m_df, c->m_ddf, w);
+    double h = func_detail::FlatSample(c->m_df, c->m_ddf) ? maxStepP : func_detail::TaylorReach(c->m_df, c->m_ddf, w);
     // Beyond h the quadratic model has moved by more than the band's width,
     // so it has left the band. When the floor makes the step longer than h
     // and h ends before the limit, the sample's own derivatives say that f

@@ -84,8 +84,7 @@ void JoinTouching(CFuncRoot* head, double xTol, double fTol) {
 // 10). A sample
 // outside the band ends the stepping; the edge is then located by bisection
 // between the last sample in the band and the first outside it.
-CFuncValue* ExtendEnd(CFunc& s, CFuncValue* z, CFuncValue* bound, int dir, double xTol,
-                      double fTol, bool& aborted) {
+CFuncValue* ExtendEnd(CFunc& s, CFuncValue* z, CFuncValue* bound, int dir, double xTol, double fTol, bool& aborted) {
   using func_detail::TaylorReach;
   const double length = (bound->m_x - z->m_x) * dir;
   if (!(length > 0) || NearEqual(z->m_x, bound->m_x, xTol)) return nullptr;
@@ -169,8 +168,7 @@ CFuncValue* ExtendEnd(CFunc& s, CFuncValue* z, CFuncValue* bound, int dir, doubl
 // band reaches, so the band is sampled, and the point becomes an interval
 // when it reaches beyond xTol. Runs only when the list holds an interval or
 // such a point; returns false when CalcValue returned null.
-bool JoinStretches(CFunc& s, CFuncValue* a, CFuncValue* b, CFuncRoot** list, double xTol,
-                   double fTol) {
+bool JoinStretches(CFunc& s, CFuncValue* a, CFuncValue* b, CFuncRoot** list, double xTol, double fTol) {
   if (!*list) return true;
   CFuncRoot* const tail = *list;
   CFuncRoot* head = tail->m_next;
@@ -192,13 +190,11 @@ bool JoinStretches(CFunc& s, CFuncValue* a, CFuncValue* b, CFuncRoot** list, dou
     if (!widens(n)) continue;
     if (!NearEqual(n->m_lower->m_x, a->m_x, xTol)) {
       CFuncValue* bound = prev ? prev->m_upper : a;
-      if (CFuncValue* v = ExtendEnd(s, n->m_lower, bound, -1, xTol, fTol, aborted))
-        SetLower(n, v);
+      if (CFuncValue* v = ExtendEnd(s, n->m_lower, bound, -1, xTol, fTol, aborted)) SetLower(n, v);
     }
     if (!aborted && !NearEqual(n->m_upper->m_x, b->m_x, xTol)) {
       CFuncValue* bound = n->m_next ? n->m_next->m_lower : b;
-      if (CFuncValue* v = ExtendEnd(s, n->m_upper, bound, 1, xTol, fTol, aborted))
-        SetUpper(n, v);
+      if (CFuncValue* v = ExtendEnd(s, n->m_upper, bound, 1, xTol, fTol, aborted)) SetUpper(n, v);
     }
   }
   JoinTouching(head, xTol, fTol);
@@ -261,8 +257,7 @@ void CFunc::Solve(CFuncValue* a, CFuncValue* b, int depth, CFuncRoot** list) {
   m_abort = saNone;
   // Ends that do not bound a finite interval, or no budget at all: nothing
   // to search, and nothing the host is asked for.
-  if (!(b->m_x > a->m_x) || !std::isfinite(a->m_x) || !std::isfinite(b->m_x) || depth < 0)
-    return;
+  if (!(b->m_x > a->m_x) || !std::isfinite(a->m_x) || !std::isfinite(b->m_x) || depth < 0) return;
   if (ConstantZero(a, b)) {
     NewRoot(a, b, list);
     return;
@@ -273,10 +268,8 @@ void CFunc::Solve(CFuncValue* a, CFuncValue* b, int depth, CFuncRoot** list) {
   // An end in the band is a root when f is flat there or moves away from
   // zero into the interval; when f still approaches zero inside, the root
   // lies inside and the end is left unmarked.
-  a->m_isRoot = Within(fa, kZero) ||
-                (Within(fa, m_fTol) && (Within(a->m_df, kZero) || fa * a->m_df > 0));
-  b->m_isRoot = Within(fb, kZero) ||
-                (Within(fb, m_fTol) && (Within(b->m_df, kZero) || 0 > fb * b->m_df));
+  a->m_isRoot = Within(fa, kZero) || (Within(fa, m_fTol) && (Within(a->m_df, kZero) || fa * a->m_df > 0));
+  b->m_isRoot = Within(fb, kZero) || (Within(fb, m_fTol) && (Within(b->m_df, kZero) || 0 > fb * b->m_df));
 
   bool search = true;
   if (a->m_isRoot) {
@@ -297,8 +290,7 @@ void CFunc::Solve(CFuncValue* a, CFuncValue* b, int depth, CFuncRoot** list) {
   const SolveAbort searched = m_abort;
   PerfectRoots(a, b, list);
   // After an abort the list stays as the search and the clean-up left it.
-  if (searched == saNone && !JoinStretches(*this, a, b, list, m_xTol, m_fTol))
-    m_abort = saAborted;
+  if (searched == saNone && !JoinStretches(*this, a, b, list, m_xTol, m_fTol)) m_abort = saAborted;
 }
 
 void CFunc::SolveRoot(CFuncValue* a, CFuncValue* b, int depth, CFuncRoot** list) {
@@ -397,8 +389,7 @@ void CFunc::PerfectRoots(CFuncValue* a, CFuncValue* b, CFuncRoot** list) {
 
   // Left end: an end in the band that was not marked (f approaches zero
   // into the interval) joins the first root by an interval.
-  if (!a->m_isRoot && Within(a->m_f, m_fTol) &&
-      !NearEqual(a->m_x, first->m_lower->m_x, m_xTol)) {
+  if (!a->m_isRoot && Within(a->m_f, m_fTol) && !NearEqual(a->m_x, first->m_lower->m_x, m_xTol)) {
     CFuncRoot* node = new CFuncRoot(a->Clone(), first->m_lower->Clone());
     (*list)->m_next = node;
     node->m_next = first;
@@ -431,8 +422,7 @@ void CFunc::PerfectRoots(CFuncValue* a, CFuncValue* b, CFuncRoot** list) {
   }
 
   // Right end, symmetric to the left end.
-  if (!b->m_isRoot && Within(b->m_f, m_fTol) &&
-      !NearEqual(tail->m_upper->m_x, b->m_x, m_xTol)) {
+  if (!b->m_isRoot && Within(b->m_f, m_fTol) && !NearEqual(tail->m_upper->m_x, b->m_x, m_xTol)) {
     NewRoot(tail->m_upper, b, list);
   } else if (!changed) {
     return;

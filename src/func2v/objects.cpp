@@ -156,9 +156,7 @@ bool CFunc2V::SameVal(CFuncValue2V* a, CFuncValue2V* b, double tol) {
 
 bool CFunc2V::CalcValue(CFuncValue2V* /*val*/, int /*order*/) { return true; }
 
-CFuncValue2V* CFunc2V::CalcValue(double /*u*/, double /*v*/, int /*order*/, CFuncValue2V* /*ref*/) {
-  return nullptr;
-}
+CFuncValue2V* CFunc2V::CalcValue(double /*u*/, double /*v*/, int /*order*/, CFuncValue2V* /*ref*/) { return nullptr; }
 
 void CFunc2V::AddRoot(CFuncRoot2V* curve, CFuncRoot2V** curves) {
   if (*curves == nullptr) {

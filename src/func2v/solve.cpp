@@ -45,8 +45,8 @@ long MaxStepsPerHalf(CFuncRegion2V* regions, double posTol, double valTol) {
 
 bool CFunc2V::CheckCritical(CFuncValue2V* /*cur*/, CFuncValue2V* /*next*/) { return true; }
 
-CFuncValue2V* CFunc2V::CalcNextVal(CFuncValue2V* cur, CFuncRoot2V* curve, CFuncRoot2V* found,
-                                   StartValues& sv, bool dir, bool& stop) {
+CFuncValue2V* CFunc2V::CalcNextVal(CFuncValue2V* cur, CFuncRoot2V* curve, CFuncRoot2V* found, StartValues& sv, bool dir,
+                                   bool& stop) {
   stop = false;
   const double step = EstimateNextStep(cur);
   CVec2<double> dirVec;

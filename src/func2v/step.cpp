@@ -21,8 +21,8 @@ double Side(double qu, double qv, const CVec2<double>& p, const CVec2<double>& n
 
 // Moves the corrected point onto the station line through p. (u, v) is the
 // sample, g its gradient, (du, dv) the correction so far (the point q).
-void OntoStation(double u, double v, double gu, double gv, const CVec2<double>& p,
-                 const CVec2<double>& n, double& du, double& dv) {
+void OntoStation(double u, double v, double gu, double gv, const CVec2<double>& p, const CVec2<double>& n, double& du,
+                 double& dv) {
   const double g2 = gu * gu + gv * gv;
   if (g2 > constants::kTraceNormFloor) {
     const double len = std::sqrt(g2);
@@ -66,8 +66,7 @@ double CFunc2V::EstimateNextStep(CFuncValue2V* val) {
   return step;
 }
 
-void CFunc2V::GetNextUV(const CVec2<double>& dirVec, CFuncValue2V* val, double step, double& u,
-                        double& v) {
+void CFunc2V::GetNextUV(const CVec2<double>& dirVec, CFuncValue2V* val, double step, double& u, double& v) {
   u = step * dirVec.x + val->m_u;
   v = step * dirVec.y + val->m_v;
 }
@@ -100,8 +99,7 @@ bool CFunc2V::CalcDUV(CFuncValue2V* val, double& du, double& dv) {
   if ((m_calcFlags & slHalfStep) != 0) {
     // A point that falls back behind the half-step station is pushed onto it,
     // so that the corrector cannot slide back towards the start of the step.
-    if (Side(u + du, v + dv, m_halfPos, m_normal) < 0.0)
-      OntoStation(u, v, fu, fv, m_halfPos, m_normal, du, dv);
+    if (Side(u + du, v + dv, m_halfPos, m_normal) < 0.0) OntoStation(u, v, fu, fv, m_halfPos, m_normal, du, dv);
   }
   if (m_currRegion != nullptr) {
     const CVec2<double> ur = m_currRegion->URange();
@@ -223,8 +221,7 @@ bool CFunc2V::Iterative(CFuncValue2V* val, bool inRegion) {
   return on;
 }
 
-bool CFunc2V::CheckNextVal(const CVec2<double>& dirVec, CFuncValue2V* cur, CFuncValue2V* next,
-                           bool dir, bool coarse) {
+bool CFunc2V::CheckNextVal(const CVec2<double>& dirVec, CFuncValue2V* cur, CFuncValue2V* next, bool dir, bool coarse) {
   const double maxAngle = coarse ? constants::kTraceCoarseAngle : constants::kTraceFineAngle;
   const double cosMax = std::cos(maxAngle);
   const int k = dir ? 1 : 0;
@@ -265,13 +262,11 @@ bool CFunc2V::CheckNextVal(const CVec2<double>& dirVec, CFuncValue2V* cur, CFunc
   return true;
 }
 
-bool CFunc2V::CheckInnerVal(CFuncValue2V* /*cur*/, CFuncValue2V* /*next*/, CFuncValue2V* inner,
-                            bool /*dir*/) {
+bool CFunc2V::CheckInnerVal(CFuncValue2V* /*cur*/, CFuncValue2V* /*next*/, CFuncValue2V* inner, bool /*dir*/) {
   return Within(inner->m_f, m_valTol);
 }
 
-bool CFunc2V::CheckCurvature(CFuncValue2V* /*cur*/, CFuncValue2V* /*next*/, double /*maxAngle*/,
-                             bool /*dir*/) {
+bool CFunc2V::CheckCurvature(CFuncValue2V* /*cur*/, CFuncValue2V* /*next*/, double /*maxAngle*/, bool /*dir*/) {
   return true;
 }
 
@@ -284,9 +279,7 @@ bool CFunc2V::IsEndValue(CFuncValue2V* cur, CFuncValue2V* next, bool dir) {
 
 bool CFunc2V::CriticalVal(CFuncValue2V* val) {
   if (!(Within(val->m_fu, m_gradTol) && Within(val->m_fv, m_gradTol))) return false;
-  if (Within(val->m_fuu, m_hessTol) && Within(val->m_fuv, m_hessTol) &&
-      Within(val->m_fvv, m_hessTol))
-    return true;
+  if (Within(val->m_fuu, m_hessTol) && Within(val->m_fuv, m_hessTol) && Within(val->m_fvv, m_hessTol)) return true;
   const double det = val->m_fuv * val->m_fuv - val->m_fuu * val->m_fvv;
   return Within(det, m_posTol * m_posTol);
 }

@@ -33,8 +33,7 @@ void Push(CFuncValue2V** head, CFuncValue2V* s) {
   *head = s;
 }
 
-void PushTarget(TargetVal** targets, int kind, StartValueType type, CFuncValue2V* prev,
-                CFuncValue2V* val) {
+void PushTarget(TargetVal** targets, int kind, StartValueType type, CFuncValue2V* prev, CFuncValue2V* val) {
   TargetVal* t = new TargetVal;
   t->m_kind = kind;
   t->m_type = type;
@@ -46,13 +45,13 @@ void PushTarget(TargetVal** targets, int kind, StartValueType type, CFuncValue2V
 
 }  // namespace
 
-CFuncValue2V* CFunc2V::AdjustCriticalVal(CFuncValue2V* /*cur*/, CFuncValue2V* /*crit*/,
-                                         const CVec2<double>& /*dirVec*/, bool /*dir*/) {
+CFuncValue2V* CFunc2V::AdjustCriticalVal(CFuncValue2V* /*cur*/, CFuncValue2V* /*crit*/, const CVec2<double>& /*dirVec*/,
+                                         bool /*dir*/) {
   return nullptr;
 }
 
-bool CFunc2V::BuildCalcPos(CFuncValue2V* cur, CFuncValue2V* target, const CVec2<double>& dirVec,
-                           bool dir, double& best) {
+bool CFunc2V::BuildCalcPos(CFuncValue2V* cur, CFuncValue2V* target, const CVec2<double>& dirVec, bool dir,
+                           double& best) {
   if (m_currRegion->ValPos(target, m_posTol) == vpOutside) return false;
   // A chord direction belongs to the curve that built it; rebuild it relative
   // to cur on a copy so that the target's own stays as it is.
@@ -61,8 +60,7 @@ bool CFunc2V::BuildCalcPos(CFuncValue2V* cur, CFuncValue2V* target, const CVec2<
   if (target->m_dirBuilt[k] && target->m_dirType[k] == udtChord) copy = target->Clone();
   bool ok = CheckNextVal(dirVec, cur, copy != nullptr ? copy : target, dir, true);
   if (ok) {
-    const double ahead =
-        (target->m_u - cur->m_u) * dirVec.x + (target->m_v - cur->m_v) * dirVec.y;
+    const double ahead = (target->m_u - cur->m_u) * dirVec.x + (target->m_v - cur->m_v) * dirVec.y;
     if (!(ahead > constants::kTraceTargetFloor)) {
       ok = false;
     } else if (!(best + m_posTol > ahead)) {
@@ -79,9 +77,8 @@ bool CFunc2V::BuildCalcPos(CFuncValue2V* cur, CFuncValue2V* target, const CVec2<
   return ok;
 }
 
-void CFunc2V::BuildValsCalcPos(CFuncValue2V* cur, CFuncValue2V* vals, StartValueType type,
-                               const CVec2<double>& dirVec, bool dir, double& best,
-                               TargetVal** targets) {
+void CFunc2V::BuildValsCalcPos(CFuncValue2V* cur, CFuncValue2V* vals, StartValueType type, const CVec2<double>& dirVec,
+                               bool dir, double& best, TargetVal** targets) {
   CFuncValue2V* prev = nullptr;
   for (CFuncValue2V* s = vals; s != nullptr; prev = s, s = s->m_next) {
     if (BuildCalcPos(cur, s, dirVec, dir, best)) {
@@ -97,9 +94,8 @@ void CFunc2V::BuildValsCalcPos(CFuncValue2V* cur, CFuncValue2V* vals, StartValue
   }
 }
 
-void CFunc2V::BuildStartValsCalcPos(CFuncValue2V* cur, const StartValues& sv,
-                                    const CVec2<double>& dirVec, bool dir, double& best,
-                                    TargetVal** targets) {
+void CFunc2V::BuildStartValsCalcPos(CFuncValue2V* cur, const StartValues& sv, const CVec2<double>& dirVec, bool dir,
+                                    double& best, TargetVal** targets) {
   BuildValsCalcPos(cur, sv.m_trueOnly, svtTrueOnly, dirVec, dir, best, targets);
   BuildValsCalcPos(cur, sv.m_falseOnly, svtFalseOnly, dirVec, dir, best, targets);
   BuildValsCalcPos(cur, sv.m_bothJoined, svtBothJoined, dirVec, dir, best, targets);
@@ -107,14 +103,12 @@ void CFunc2V::BuildStartValsCalcPos(CFuncValue2V* cur, const StartValues& sv,
   BuildValsCalcPos(cur, sv.m_critical, svtCritical, dirVec, dir, best, targets);
 }
 
-void CFunc2V::BuildRootsCalcPos(CFuncValue2V* cur, CFuncRoot2V* curve, CFuncRoot2V* found,
-                                const CVec2<double>& dirVec, bool dir, double& best,
-                                TargetVal** targets) {
+void CFunc2V::BuildRootsCalcPos(CFuncValue2V* cur, CFuncRoot2V* curve, CFuncRoot2V* found, const CVec2<double>& dirVec,
+                                bool dir, double& best, TargetVal** targets) {
   // The curve's own start, so that a closed curve ends where it began.
   if (curve->m_tail != nullptr) {
     CFuncValue2V* first = curve->m_tail->m_next;
-    if (BuildCalcPos(cur, first, dirVec, dir, best))
-      PushTarget(targets, kTargetCurveEnd, svtCritical, nullptr, first);
+    if (BuildCalcPos(cur, first, dirVec, dir, best)) PushTarget(targets, kTargetCurveEnd, svtCritical, nullptr, first);
   }
   if (found == nullptr) return;
   CFuncRoot2V* c = found;
@@ -122,8 +116,7 @@ void CFunc2V::BuildRootsCalcPos(CFuncValue2V* cur, CFuncRoot2V* curve, CFuncRoot
     if (c->m_tail != nullptr) {
       CFuncValue2V* last = c->m_tail;
       CFuncValue2V* first = last->m_next;
-      if (BuildCalcPos(cur, last, dirVec, dir, best))
-        PushTarget(targets, kTargetCurveEnd, svtCritical, nullptr, last);
+      if (BuildCalcPos(cur, last, dirVec, dir, best)) PushTarget(targets, kTargetCurveEnd, svtCritical, nullptr, last);
       if (BuildCalcPos(cur, first, dirVec, dir, best))
         PushTarget(targets, kTargetCurveEnd, svtCritical, nullptr, first);
     }
@@ -160,14 +153,12 @@ bool CFunc2V::SeekStartVals(StartValues& sv, StartValueType type, CFuncValue2V* 
       Unlink(head, prev, s);
       DisposeVal(s);
       return false;
-    case svtCritical:
-      return true;
+    case svtCritical: return true;
   }
   return false;
 }
 
-void CFunc2V::SeekTargetVal(CFuncValue2V* val, StartValues& sv, TargetVal* targets, bool dir,
-                            bool& stop) {
+void CFunc2V::SeekTargetVal(CFuncValue2V* val, StartValues& sv, TargetVal* targets, bool dir, bool& stop) {
   for (TargetVal* t = targets; t != nullptr; t = t->m_next) {
     if (!stop && SameVal(val, t->m_val, m_posTol)) {
       if (t->m_kind != kTargetStart) {
@@ -218,8 +209,7 @@ void CFunc2V::DelSameStartVals(StartValues& sv) {
       {&sv.m_trueOnly, {&sv.m_critical, nullptr, nullptr, nullptr}},
       {&sv.m_falseOnly, {&sv.m_critical, nullptr, nullptr, nullptr}},
       {&sv.m_bothSeparate, {&sv.m_critical, &sv.m_trueOnly, &sv.m_falseOnly, nullptr}},
-      {&sv.m_bothJoined,
-       {&sv.m_critical, &sv.m_trueOnly, &sv.m_falseOnly, &sv.m_bothSeparate}},
+      {&sv.m_bothJoined, {&sv.m_critical, &sv.m_trueOnly, &sv.m_falseOnly, &sv.m_bothSeparate}},
   };
   for (const Phase& p : phases) {
     CFuncValue2V* prev = nullptr;
@@ -276,13 +266,11 @@ bool CFunc2V::SeekStartVals(CFuncValue2V* val, StartValues& sv, bool dir) {
 }
 
 bool CFunc2V::SeekRoots(CFuncValue2V* val, CFuncRoot2V* curve, CFuncRoot2V* found) {
-  if (curve != nullptr && curve->m_tail != nullptr && SameVal(val, curve->m_tail->m_next, m_posTol))
-    return true;
+  if (curve != nullptr && curve->m_tail != nullptr && SameVal(val, curve->m_tail->m_next, m_posTol)) return true;
   if (found == nullptr) return false;
   CFuncRoot2V* c = found;
   do {
-    if (c->m_tail != nullptr &&
-        (SameVal(val, c->m_tail, m_posTol) || SameVal(val, c->m_tail->m_next, m_posTol)))
+    if (c->m_tail != nullptr && (SameVal(val, c->m_tail, m_posTol) || SameVal(val, c->m_tail->m_next, m_posTol)))
       return true;
     c = c->m_next;
   } while (c != found && c != nullptr);

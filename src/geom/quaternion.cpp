@@ -159,9 +159,7 @@ void CQuaternion::ToEuler(CEulerAngle& e) const {
   e.m_yaw = atan2f(sr * m02 - cr * m01, cr * m11 - sr * m12);
 }
 
-float CQuaternion::Dot(const CQuaternion& q) const {
-  return m_w * q.m_w + m_x * q.m_x + m_y * q.m_y + m_z * q.m_z;
-}
+float CQuaternion::Dot(const CQuaternion& q) const { return m_w * q.m_w + m_x * q.m_x + m_y * q.m_y + m_z * q.m_z; }
 
 float CQuaternion::normalise() {
   const float n = m_w * m_w + m_x * m_x + m_y * m_y + m_z * m_z;
@@ -182,10 +180,9 @@ CQuaternion CQuaternion::operator-(const CQuaternion& q) const {
 }
 
 CQuaternion CQuaternion::operator*(const CQuaternion& b) const {
-  return CQuaternion(m_w * b.m_w - m_x * b.m_x - m_y * b.m_y - m_z * b.m_z,
-                     m_w * b.m_x + m_x * b.m_w + m_y * b.m_z - m_z * b.m_y,
-                     m_w * b.m_y + m_y * b.m_w + m_z * b.m_x - m_x * b.m_z,
-                     m_w * b.m_z + m_z * b.m_w + m_x * b.m_y - m_y * b.m_x);
+  return CQuaternion(
+      m_w * b.m_w - m_x * b.m_x - m_y * b.m_y - m_z * b.m_z, m_w * b.m_x + m_x * b.m_w + m_y * b.m_z - m_z * b.m_y,
+      m_w * b.m_y + m_y * b.m_w + m_z * b.m_x - m_x * b.m_z, m_w * b.m_z + m_z * b.m_w + m_x * b.m_y - m_y * b.m_x);
 }
 
 CQuaternion CQuaternion::operator*(float s) const { return CQuaternion(m_w * s, m_x * s, m_y * s, m_z * s); }

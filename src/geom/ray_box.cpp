@@ -8,8 +8,7 @@ namespace orv {
 namespace {
 
 template <typename T>
-BoxFaceNo IntersectInnerRayBox(const CVec3<T>& origin, const CVec3<T>& dir, const CBox3<T>& box,
-                               CVec3<T>& boxCoords) {
+BoxFaceNo IntersectInnerRayBox(const CVec3<T>& origin, const CVec3<T>& dir, const CBox3<T>& box, CVec3<T>& boxCoords) {
   const T o[3] = {origin.x, origin.y, origin.z};
   const T d[3] = {dir.x, dir.y, dir.z};
   const T lo[3] = {box.m_min.x, box.m_min.y, box.m_min.z};
@@ -46,13 +45,13 @@ BoxFaceNo IntersectInnerRayBox(const CVec3<T>& origin, const CVec3<T>& dir, cons
 
 }  // namespace
 
-BoxFaceNo IntersectInnerRayBox3d(const CVec3<double>& origin, const CVec3<double>& dir,
-                                 const CBox3<double>& box, CVec3<double>& boxCoords) {
+BoxFaceNo IntersectInnerRayBox3d(const CVec3<double>& origin, const CVec3<double>& dir, const CBox3<double>& box,
+                                 CVec3<double>& boxCoords) {
   return IntersectInnerRayBox(origin, dir, box, boxCoords);
 }
 
-BoxFaceNo IntersectInnerRayBox3f(const CVec3<float>& origin, const CVec3<float>& dir,
-                                 const CBox3<float>& box, CVec3<float>& boxCoords) {
+BoxFaceNo IntersectInnerRayBox3f(const CVec3<float>& origin, const CVec3<float>& dir, const CBox3<float>& box,
+                                 CVec3<float>& boxCoords) {
   return IntersectInnerRayBox(origin, dir, box, boxCoords);
 }
 

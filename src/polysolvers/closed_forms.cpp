@@ -88,8 +88,7 @@ double* PolynomialSolversUnivariate::SolveLinear(double a, double b) {
   return record;
 }
 
-int PolynomialSolversUnivariate::SolveQuadratic(double a, double b, double c, double* x1, double* x2,
-                                                int* count) {
+int PolynomialSolversUnivariate::SolveQuadratic(double a, double b, double c, double* x1, double* x2, int* count) {
   if (a == 0.0) {
     if (b == 0.0) {
       *count = 0;
@@ -105,7 +104,8 @@ int PolynomialSolversUnivariate::SolveQuadratic(double a, double b, double c, do
   // b^2 or 4ac overflows or underflows: the same formulas on the
   // discriminant scaled by a power of two, out of line (a tail call, so the
   // ordinary path needs no stack frame).
-  if (!orv::closed::DiscriminantIsSafe(bb, ac4) && AllFinite(a, b, c)) return ScaledScalarQuadratic(a, b, c, x1, x2, count);
+  if (!orv::closed::DiscriminantIsSafe(bb, ac4) && AllFinite(a, b, c))
+    return ScaledScalarQuadratic(a, b, c, x1, x2, count);
   // A NaN discriminant fails this test and is reported as complex.
   if (disc >= 0.0) {
     const double s = b < 0.0 ? -1.0 : 1.0;
@@ -135,8 +135,7 @@ int PolynomialSolversUnivariate::SolveQuadratic(double* coeffs, double* roots, i
   const double disc = bb - ac4;
   // 1 / (2a) must be a normal double too.
   const double aa = std::fabs(a);
-  if (!(orv::closed::DiscriminantIsSafe(bb, ac4) && aa >= 0x1p-1000 && aa <= 0x1p1000) &&
-      AllFinite(a, b, c))
+  if (!(orv::closed::DiscriminantIsSafe(bb, ac4) && aa >= 0x1p-1000 && aa <= 0x1p1000) && AllFinite(a, b, c))
     return ScaledArrayQuadratic(a, b, c, roots, multiplicities);
   if (!(disc >= 0.0)) return 0;  // negative or NaN: no real root
   const double inv = 1.0 / (a + a);
@@ -237,7 +236,6 @@ void CubicFormula(double a, double b, double c, double d, orv::closed::CubicRoot
     z.im = orv::constants::kSqrt3 * 0.5 * (A - Bq);
     z.r[1] = z.r[2] = 0.0;
   }
-
 }
 
 // The root of largest magnitude among the real ones.
@@ -250,8 +248,8 @@ double LargestReal(const orv::closed::CubicRoots& z) {
 
 }  // namespace
 
-int PolynomialSolversUnivariate::SolveCubic(double a, double b, double c, double d, double* x1, double* x2,
-                                            double* x3, int* count) {
+int PolynomialSolversUnivariate::SolveCubic(double a, double b, double c, double d, double* x1, double* x2, double* x3,
+                                            int* count) {
   if (a == 0.0) return SolveQuadratic(b, c, d, x1, x2, count);
 
   // The formula's roots: three real (repeated values for multiple roots) or

@@ -148,8 +148,7 @@ int FactorZeros(double r, double s, double& x1, double& x2) {
 
 }  // namespace
 
-int PolynomialSolversUnivariate::LinBairstowSolve(double* coeffs, int degree, double* roots,
-                                                  double& tolerance) {
+int PolynomialSolversUnivariate::LinBairstowSolve(double* coeffs, int degree, double* roots, double& tolerance) {
   using orv::constants::kTinyMagnitude;
   const int n = degree;
   double* a = coeffs;
@@ -283,8 +282,8 @@ int PolynomialSolversUnivariate::LinBairstowSolve(double* coeffs, int degree, do
     std::vector<std::complex<double>> z(static_cast<size_t>(n));
     std::unique_ptr<bool[]> real(new bool[static_cast<size_t>(n)]);
     std::unique_ptr<bool[]> used(new bool[static_cast<size_t>(n)]);
-    if (!orv::SimultaneousZeros(original.data(), n, re0.data(), im0.data(), re.data(), im.data(),
-                                pairStart.get(), z.data(), real.get(), used.get()))
+    if (!orv::SimultaneousZeros(original.data(), n, re0.data(), im0.data(), re.data(), im.data(), pairStart.get(),
+                                z.data(), real.get(), used.get()))
       return -1;
   }
   int count = 0;

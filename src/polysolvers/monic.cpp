@@ -307,8 +307,7 @@ int FerrariFormula(const double* coeffs, double* roots, int* multiplicities, dou
       // root, but the tolerant solve can report it as 0 (q^2 within the
       // tolerance) or lose it to rounding; z = 0 would make q / m infinite
       // and z < 0 would make m a NaN. Find the positive root directly.
-      zc = resolvent[2] < 0.0 ? PositiveResolventRoot(resolvent[0], resolvent[1], resolvent[2])
-                              : std::nan("");
+      zc = resolvent[2] < 0.0 ? PositiveResolventRoot(resolvent[0], resolvent[1], resolvent[2]) : std::nan("");
       if (!(zc > 0.0)) return 0;  // NaN input, overflow or q^2 underflowing to 0
     }
 
@@ -374,8 +373,7 @@ int FerrariFormula(const double* coeffs, double* roots, int* multiplicities, dou
 // coefficients cannot tell it from a pair, and the solver reports nearly
 // multiple roots with their multiplicity. *pairScore receives the residual
 // ratio of a pair left complex (0 otherwise).
-int RefinedCardan(const double* monic, double seed, double tol, double* roots, int* multiplicities,
-                  double* pairScore) {
+int RefinedCardan(const double* monic, double seed, double tol, double* roots, int* multiplicities, double* pairScore) {
   orv::closed::CubicRoots z;
   *pairScore = 0.0;
   if (!orv::closed::RefineCubic(monic, seed, &z)) return 0;
@@ -416,8 +414,7 @@ int RefinedCardan(const double* monic, double seed, double tol, double* roots, i
 // the tolerance counts as vanishing, which is how the tolerance merges nearly
 // multiple roots, but a merge that no tolerance explains (such as an exactly
 // zero discriminant produced by rounding) fails the check.
-double RootScore(const double* monic, int degree, const double* roots, const int* multiplicities, int n,
-                 double tol) {
+double RootScore(const double* monic, int degree, const double* roots, const int* multiplicities, int n, double tol) {
   // The common case first, without a division: distinct simple roots that pass.
   bool simple = true;
   for (int i = 0; i < n && simple; ++i) {
@@ -438,8 +435,10 @@ double RootScore(const double* monic, int degree, const double* roots, const int
                                 : orv::closed::TaylorCoefficient(monic, degree, k, roots[i], &bound);
         double r = orv::Within(v, tol) ? 0.0 : std::fabs(v) / bound;
         if (!(r <= DBL_MAX)) r = HUGE_VAL;
-        if (k == 0) s = r;
-        else if (r > s) s = r;
+        if (k == 0)
+          s = r;
+        else if (r > s)
+          s = r;
       }
     }
     if (!(s <= worst)) worst = s;
@@ -527,8 +526,7 @@ int PolynomialSolversUnivariate::TartagliaCardanSolve(double* coeffs, double* ro
   return k;
 }
 
-int PolynomialSolversUnivariate::FerrariSolve(double* coeffs, double* roots, int* multiplicities,
-                                              double tolerance) {
+int PolynomialSolversUnivariate::FerrariSolve(double* coeffs, double* roots, int* multiplicities, double tolerance) {
   // Every zero test below is |v| <= tolerance: a negative tolerance would
   // make none of them hold and a NaN one all of them fail, which leaves the
   // sign tests of the discriminants without a case and yields wrong roots.

@@ -43,8 +43,8 @@ enum class EventKind { Sample, Root, Interval, Unresolved };
 struct Event {
   double lo, hi;
   EventKind kind;
-  int sign;       // samples: -1, 0, +1
-  double f, df;   // samples and roots
+  int sign;      // samples: -1, 0, +1
+  double f, df;  // samples and roots
 };
 
 class Finder;
@@ -122,9 +122,7 @@ class Finder {
     return s.f > 0 ? 1 : -1;
   }
   static bool Finite(const Sample& s) { return std::isfinite(s.f); }
-  static bool AllFinite(const Sample& s) {
-    return std::isfinite(s.f) && std::isfinite(s.df) && std::isfinite(s.ddf);
-  }
+  static bool AllFinite(const Sample& s) { return std::isfinite(s.f) && std::isfinite(s.df) && std::isfinite(s.ddf); }
   bool Stopped() const { return aborted_ || exhausted_; }
   double Floor(double lo, double hi) const {
     const double m = std::max(std::fabs(lo), std::fabs(hi));
@@ -166,10 +164,10 @@ class Finder {
   long evals_ = 0;
   bool aborted_ = false, exhausted_ = false;
   std::vector<Event> events_;
-  std::vector<Sample> roots_, samples_;  // scratch of Half
-  std::vector<double> probes_;           // scratch of Leaf (Leaf never nests)
+  std::vector<Sample> roots_, samples_;          // scratch of Half
+  std::vector<double> probes_;                   // scratch of Leaf (Leaf never nests)
   std::vector<std::pair<Sample, Sample>> work_;  // pieces still to split
-  Adapter* host_ = nullptr;              // the CFunc host of every half
+  Adapter* host_ = nullptr;                      // the CFunc host of every half
 };
 
 CFuncValue* Adapter::CalcValue(double t, CFuncValue*, CFuncValue*) {
@@ -221,12 +219,8 @@ struct Quintic {
     c[4] = -15 * r0 + 7 * r1 - r2;
     c[5] = 6 * r0 - 3 * r1 + 0.5 * r2;
   }
-  double Value(double t) const {
-    return ((((c[5] * t + c[4]) * t + c[3]) * t + c[2]) * t + c[1]) * t + c[0];
-  }
-  double Slope(double t) const {
-    return (((5 * c[5] * t + 4 * c[4]) * t + 3 * c[3]) * t + 2 * c[2]) * t + c[1];
-  }
+  double Value(double t) const { return ((((c[5] * t + c[4]) * t + c[3]) * t + c[2]) * t + c[1]) * t + c[0]; }
+  double Slope(double t) const { return (((5 * c[5] * t + 4 * c[4]) * t + 3 * c[3]) * t + 2 * c[2]) * t + c[1]; }
 
   // Whether the polynomial a (degree n = 4 or 5, ascending) keeps the sign sg
   // on [t0, t1] with a clearance above `clear` (and its own rounding), by
@@ -263,9 +257,7 @@ struct Quintic {
       if (!(b[i] > slack)) return false;
     return true;
   }
-  bool ValueKeepsSign(double t0, double t1, int sg, double clear) const {
-    return KeepsSign(c, 5, t0, t1, sg, clear);
-  }
+  bool ValueKeepsSign(double t0, double t1, int sg, double clear) const { return KeepsSign(c, 5, t0, t1, sg, clear); }
   bool SlopeKeepsSign(double t0, double t1, int sg) const {
     const double d[5] = {c[1], 2 * c[2], 3 * c[3], 4 * c[4], 5 * c[5]};
     return KeepsSign(d, 4, t0, t1, sg, 0.0);
@@ -323,8 +315,10 @@ struct Quintic {
         for (int it = 0; it < 60; ++it) {
           const double fx = Horner(a, deg, x);
           if (fx == 0) break;
-          if ((fx < 0) == (flo < 0)) l = x;
-          else h = x;
+          if ((fx < 0) == (flo < 0))
+            l = x;
+          else
+            h = x;
           const double nx = x - fx / Horner(da, deg - 1, x);
           const double next = (nx > l && nx < h) ? nx : 0.5 * (l + h);
           // Converged: the Newton step is below what the model's
@@ -358,8 +352,10 @@ double ModelZero(const Quintic& q, double t0, double t1) {
   for (int it = 0; it < 60 && hi - lo > tol; ++it) {
     const double v = q.Value(t);
     if (v == 0) break;
-    if ((v < 0) == rising) lo = t;
-    else hi = t;
+    if ((v < 0) == rising)
+      lo = t;
+    else
+      hi = t;
     const double nt = t - v / q.Slope(t);
     const double next = (nt > lo && nt < hi) ? nt : 0.5 * (lo + hi);
     if (std::fabs(next - t) <= tol) {
@@ -373,10 +369,8 @@ double ModelZero(const Quintic& q, double t0, double t1) {
 
 RootResult Finder::Run() {
   RootResult out{{}, RootStatus::InvalidInput, 0};
-  const bool tolBad = !(opt_.xTol >= 0) || !(opt_.fTol >= 0) || std::isinf(opt_.xTol) ||
-                      std::isinf(opt_.fTol);
-  if (!std::isfinite(a_) || !std::isfinite(b_) || !(a_ < b_) || tolBad || opt_.maxEvaluations <= 0 ||
-      opt_.certify)
+  const bool tolBad = !(opt_.xTol >= 0) || !(opt_.fTol >= 0) || std::isinf(opt_.xTol) || std::isinf(opt_.fTol);
+  if (!std::isfinite(a_) || !std::isfinite(b_) || !(a_ < b_) || tolBad || opt_.maxEvaluations <= 0 || opt_.certify)
     return out;
 
   const double w = b_ - a_;
@@ -458,9 +452,8 @@ void Finder::Split(const Sample& A, const Sample& B) {
   const double tm = std::isfinite(w) ? (xm - A.x) / w : rc::kSplit;
   if (AllFinite(A) && AllFinite(B) && AllFinite(M) && std::isfinite(w)) {
     const Quintic q(A, B);
-    const double scale =
-        std::max(std::max(std::max(std::fabs(A.f), std::fabs(M.f)), std::fabs(B.f)),
-                 0.25 * w * std::max(std::max(std::fabs(A.df), std::fabs(M.df)), std::fabs(B.df)));
+    const double scale = std::max(std::max(std::max(std::fabs(A.f), std::fabs(M.f)), std::fabs(B.f)),
+                                  0.25 * w * std::max(std::max(std::fabs(A.df), std::fabs(M.df)), std::fabs(B.df)));
     const double errV = std::fabs(q.Value(tm) - M.f);
     const double errD = 0.25 * std::fabs(q.Slope(tm) - M.df * w);
     if (errV <= rc::kModelTol * scale && errD <= rc::kModelTol * scale) {
@@ -561,8 +554,7 @@ void Finder::Leaf(const Quintic& q, const Sample& A, const Sample& M, const Samp
   double slopeBound = 0;
   for (int k = 1; k <= 5; ++k) slopeBound += k * std::fabs(q.c[k]);
   const double lowest = std::min({sa * A.f, sa * q.Value(tm), sa * B.f});
-  const bool clear = sa != 0 && sa == sm && sm == sb &&
-                     lowest - 0.5 * std::max(tm, 1 - tm) * slopeBound > margin;
+  const bool clear = sa != 0 && sa == sm && sm == sb && lowest - 0.5 * std::max(tm, 1 - tm) * slopeBound > margin;
   if (clear) return;
   const HalfPiece halves[2] = {{&A, &M, sa, sm, 0.0, tm}, {&M, &B, sm, sb, tm, 1.0}};
   for (const HalfPiece& hp : halves) {
@@ -587,9 +579,12 @@ void Finder::Leaf(const Quintic& q, const Sample& A, const Sample& M, const Samp
       }
       const bool zeroEnd = hp.sl == 0 || hp.sr == 0;
       for (int j = 1; j <= rc::kModelPoints + 1 && !candidate; ++j) {
-        if (!(u[j] > -margin)) candidate = true;  // NaN included
-        else if (!zeroEnd && j <= rc::kModelPoints && u[j] <= margin) candidate = true;
-        else if (zeroEnd && u[j] <= margin && u[j] < u[j - 1]) candidate = true;
+        if (!(u[j] > -margin))
+          candidate = true;  // NaN included
+        else if (!zeroEnd && j <= rc::kModelPoints && u[j] <= margin)
+          candidate = true;
+        else if (zeroEnd && u[j] <= margin && u[j] < u[j - 1])
+          candidate = true;
       }
       // The model's own minima inside the half, which a narrow dip (a close
       // pair of roots) can hide between the points above.
@@ -618,9 +613,8 @@ void Finder::Leaf(const Quintic& q, const Sample& A, const Sample& M, const Samp
         // is monotone with the sign change too; else from the piece's.
         const Quintic qh(*hp.l, *hp.r);
         const double hw = hp.r->x - hp.l->x;
-        const double guess = qh.SlopeKeepsSign(0.0, 1.0, s0 > 0 ? 1 : -1)
-                                 ? hp.l->x + ModelZero(qh, 0.0, 1.0) * hw
-                                 : A.x + ModelZero(q, hp.t0, hp.t1) * w;
+        const double guess = qh.SlopeKeepsSign(0.0, 1.0, s0 > 0 ? 1 : -1) ? hp.l->x + ModelZero(qh, 0.0, 1.0) * hw
+                                                                          : A.x + ModelZero(q, hp.t0, hp.t1) * w;
         Bracket(*hp.l, *hp.r, guess);
         if (Stopped()) AddSpan(hp.l->x, hp.r->x, EventKind::Unresolved);
         continue;
@@ -829,8 +823,7 @@ void Finder::Bracket(Sample lo, Sample hi, double guess) {
     // denominator keeps the sign of f'^2 (cubic convergence near a simple
     // root), else Newton's.
     const double den = 2 * near.df * near.df - near.f * near.ddf;
-    double x = std::isfinite(near.ddf) && den > 0 ? near.x - 2 * near.f * near.df / den
-                                                  : near.x - near.f / near.df;
+    double x = std::isfinite(near.ddf) && den > 0 ? near.x - 2 * near.f * near.df / den : near.x - near.f / near.df;
     if (guess == guess) {  // the first step only
       x = guess;
       guess = std::numeric_limits<double>::quiet_NaN();
@@ -851,8 +844,10 @@ void Finder::Bracket(Sample lo, Sample hi, double guess) {
     AddSample(s);
     const int sg = Sign(s);
     if (sg == 0) return;  // an in-band sample is the root
-    if (sg == Sign(lo)) lo = s;
-    else hi = s;
+    if (sg == Sign(lo))
+      lo = s;
+    else
+      hi = s;
     if (hi.x - lo.x <= 0.5 * lastWidth) {
       sinceHalving = 0;
       lastWidth = hi.x - lo.x;
@@ -944,15 +939,19 @@ void Finder::Finish(RootResult& out) {
         // neighbour the smaller, so only the larger is asked to exceed it.
         if (!cross) continue;  // no sign change around it: not a root
         const double fb = std::fabs(best->f);
-        const bool shrinks = fb < std::max(std::fabs(left->f), std::fabs(right->f)) &&
-                             fb <= rc::kPoleFraction * fScale_;
-        if (shrinks) push(best->lo, best->lo, RootKind::Crossing);
-        else push(left->lo, right->lo, RootKind::Unresolved);  // the sign change, not a root
+        const bool shrinks =
+            fb < std::max(std::fabs(left->f), std::fabs(right->f)) && fb <= rc::kPoleFraction * fScale_;
+        if (shrinks)
+          push(best->lo, best->lo, RootKind::Crossing);
+        else
+          push(left->lo, right->lo, RootKind::Unresolved);  // the sign change, not a root
         continue;
       }
       RootKind kind;
-      if (left && right) kind = cross ? RootKind::Crossing : RootKind::Touching;
-      else kind = Within(best->df, slopeFlat) ? RootKind::Touching : RootKind::Crossing;
+      if (left && right)
+        kind = cross ? RootKind::Crossing : RootKind::Touching;
+      else
+        kind = Within(best->df, slopeFlat) ? RootKind::Touching : RootKind::Crossing;
       push(best->lo, best->lo, kind);
     }
   };

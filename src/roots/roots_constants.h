@@ -24,8 +24,7 @@ constexpr double kRelFTol = 1e-12;
 // Fractions of [a, b] of the first grid: irregular, so that the grid does not
 // fall on the zeros of a periodic function whose period divides b - a.
 constexpr int kGridPoints = 9;
-constexpr double kGrid[kGridPoints] = {0.0,    0.1173, 0.2461, 0.3689, 0.4937,
-                                       0.6218, 0.7452, 0.8731, 1.0};
+constexpr double kGrid[kGridPoints] = {0.0, 0.1173, 0.2461, 0.3689, 0.4937, 0.6218, 0.7452, 0.8731, 1.0};
 
 // The slope part of the scale of f: |f'| times this fraction of b - a, so
 // that a function sampled near its zeros still gets a scale.

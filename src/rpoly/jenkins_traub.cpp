@@ -105,8 +105,7 @@ double ZeroModulusBound(const double* p, Degree degree) {
 // 2), left in s as FixedShiftStage leaves them. xx, yy carry the turning
 // shift direction from round to round.
 template <typename Degree>
-int FindZeros(JenkinsTraubState& s, Degree degree, double* savedK, double cosr, double sinr, double& xx,
-              double& yy) {
+int FindZeros(JenkinsTraubState& s, Degree degree, double* savedK, double cosr, double sinr, double& xx, double& yy) {
   const int n = degree.n;
   const int nn = n + 1;
   ScalePolynomial(s.p, Succ(degree));
@@ -333,8 +332,7 @@ double Clearance(const double* re, const double* im, int n, double c, int skip0,
 // while t <= tmax, looking for a point where the certified sign is not sc
 // (strict: only -sc counts; otherwise 0 counts too). Returns that point's
 // offset t, or 0 when none was found; its sign goes to found.
-double SearchSide(const double* p, int n, double c, int sc, int dir, double t0, double tmax, bool strict,
-                  int& found) {
+double SearchSide(const double* p, int n, double c, int sc, int dir, double t0, double tmax, bool strict, int& found) {
   for (double t = t0; t <= tmax && t > 0.0 && std::isfinite(t); t = t + t) {
     const int st = CertifiedSign(p, n, c + dir * t);
     if (st == -sc || (!strict && st != sc)) {
@@ -428,14 +426,12 @@ bool RefineAlone(const double* p, int n, double& x, double reach) {
 // bound there, else refined by bisection once a sign change (or a point of
 // numerically zero p) turns up within half the distance to the other zeros
 // (slot partner, the other zero of its factor, aside); false when none does.
-bool PolishRealZero(const double* p, int n, double* re, const double* im, int j, int partner, bool accepted,
-                    int sx) {
+bool PolishRealZero(const double* p, int n, double* re, const double* im, int j, int partner, bool accepted, int sx) {
   const double x = re[j];
   if (accepted || sx == 0) return true;
   // Half its own size at most (a few subnormals for a zero at 0, where the
   // nearest double to a zero below the range may lie).
-  const double reach =
-      std::fmin(Clearance(re, im, n, x, j, partner), std::fmax(0.5 * std::fabs(x), kZeroReach));
+  const double reach = std::fmin(Clearance(re, im, n, x, j, partner), std::fmax(0.5 * std::fabs(x), kZeroReach));
   return RefineAlone(p, n, re[j], reach);
 }
 
@@ -686,8 +682,8 @@ inline void ClassifyTwoRealZeros(const double* p, Degree degree, double x0, doub
 // The zeros are evaluated one after another (two at a time from degree
 // kTwoLaneDegree, where the compiler offers two-lane vectors), each in
 // registers: their dependency chains are independent, so they overlap.
-void ClassifyRealZeros(const double* p, int n, const double* re, const double* im, int from, int count,
-                       bool* accepted, int* sign) {
+void ClassifyRealZeros(const double* p, int n, const double* re, const double* im, int from, int count, bool* accepted,
+                       int* sign) {
   // accepted[k] and sign[k] belong to slot from + k.
   WithDegree<1, kJenkinsTraubMaxDegree>(n, [&](auto d) {
     int k = 0;
@@ -794,8 +790,8 @@ bool VerifyZeros(const double* p, int n, double* re, double* im, const bool* pai
 // by bisection in their brackets. Returns false when the classification does
 // not give n zeros (reals plus conjugate pairs). z, real and used: n entries
 // of working storage.
-bool AberthZeros(const double* p, int n, const double* re0, const double* im0, bool haveStart, double* re,
-                 double* im, bool* pairStart, std::complex<double>* z, bool* real, bool* used) {
+bool AberthZeros(const double* p, int n, const double* re0, const double* im0, bool haveStart, double* re, double* im,
+                 bool* pairStart, std::complex<double>* z, bool* real, bool* used) {
   using C = std::complex<double>;
   const double radius = std::exp((std::log(std::fabs(p[n])) - std::log(std::fabs(p[0]))) / n);
   for (int k = 0; k < n; ++k) {
@@ -835,8 +831,8 @@ bool AberthZeros(const double* p, int n, const double* re0, const double* im0, b
       continue;
     }
     const double reach = std::fmax(2.0 * y, std::fmax(std::fabs(x) * kSearchStart, kSmallestSubnormal));
-    for (double t = std::fmax(std::fabs(x) * kSearchStart, kSmallestSubnormal); t <= reach && t > 0.0 && std::isfinite(t);
-         t = t + t) {
+    for (double t = std::fmax(std::fabs(x) * kSearchStart, kSmallestSubnormal);
+         t <= reach && t > 0.0 && std::isfinite(t); t = t + t) {
       const int sl = CertifiedSign(p, n, x - t);
       const int sr = CertifiedSign(p, n, x + t);
       if (sl != sx) {
@@ -920,15 +916,15 @@ bool SearchZeros(const double* coefficients, int n, double xx, double yy, double
       return true;
     }
     if (n == 2) {
-      QuadraticFormula(s.p[0], s.p[1], s.p[2], rootRe[degree - 2], rootIm[degree - 2],
-                       rootRe[degree - 1], rootIm[degree - 1]);
+      QuadraticFormula(s.p[0], s.p[1], s.p[2], rootRe[degree - 2], rootIm[degree - 2], rootRe[degree - 1],
+                       rootIm[degree - 1]);
       pairStart[degree - 2] = true;
       return true;
     }
 
     // Degrees 3 to 10 run code compiled for their degree.
-    const int nz = WithDegree<3, kJenkinsTraubMaxDegree>(
-        n, [&](auto d) { return FindZeros(s, d, savedK, cosr, sinr, xx, yy); });
+    const int nz =
+        WithDegree<3, kJenkinsTraubMaxDegree>(n, [&](auto d) { return FindZeros(s, d, savedK, cosr, sinr, xx, yy); });
     if (nz == 0) return false;
 
     // Deflate: record the zeros found and continue on the quotient.
@@ -990,12 +986,10 @@ bool SimultaneousZeros(const double* p, int n, const double* re0, const double* 
                        bool* pairStart, std::complex<double>* z, bool* real, bool* used) {
   bool usable = true;
   for (int k = 0; k < n; ++k) usable = usable && std::isfinite(re0[k]) && std::isfinite(im0[k]);
-  return AberthZeros(p, n, re0, im0, usable, re, im, pairStart, z, real, used) &&
-         VerifyZeros(p, n, re, im, pairStart);
+  return AberthZeros(p, n, re0, im0, usable, re, im, pairStart, z, real, used) && VerifyZeros(p, n, re, im, pairStart);
 }
 
-bool JenkinsTraubSolve(const double* coefficients, int degree, double* rootRe, double* rootIm,
-                       int* reducedDegree) {
+bool JenkinsTraubSolve(const double* coefficients, int degree, double* rootRe, double* rootIm, int* reducedDegree) {
   if (reducedDegree != nullptr) *reducedDegree = -1;
   if (degree < 0 || degree > kJenkinsTraubMaxDegree) return false;
   // Drop leading zero coefficients; the bound on degree stops the loop at the

@@ -21,19 +21,19 @@ constexpr int kJenkinsTraubMaxDegree = 10;
 
 // Working state of one zero search. Every array is highest power first.
 struct JenkinsTraubState {
-  int n = 0;     // current degree (3 ... 10 while the shift stages run)
-  int nn = 0;    // n + 1, the number of coefficients of p
-  double p[kJenkinsTraubMaxDegree + 1] = {};   // current (scaled, deflated) polynomial
-  double qp[kJenkinsTraubMaxDegree + 1] = {};  // quotient of p by the current divisor
-  double k[kJenkinsTraubMaxDegree] = {};       // K polynomial, n entries
-  double qk[kJenkinsTraubMaxDegree] = {};      // quotient of k, n entries
-  double u = 0, v = 0;  // current quadratic divisor z^2 + u z + v
-  double a = 0, b = 0;  // last and next-to-last entries of the division of p
-  double c = 0, d = 0;  // last and next-to-last entries of the division of k
+  int n = 0;                                                  // current degree (3 ... 10 while the shift stages run)
+  int nn = 0;                                                 // n + 1, the number of coefficients of p
+  double p[kJenkinsTraubMaxDegree + 1] = {};                  // current (scaled, deflated) polynomial
+  double qp[kJenkinsTraubMaxDegree + 1] = {};                 // quotient of p by the current divisor
+  double k[kJenkinsTraubMaxDegree] = {};                      // K polynomial, n entries
+  double qk[kJenkinsTraubMaxDegree] = {};                     // quotient of k, n entries
+  double u = 0, v = 0;                                        // current quadratic divisor z^2 + u z + v
+  double a = 0, b = 0;                                        // last and next-to-last entries of the division of p
+  double c = 0, d = 0;                                        // last and next-to-last entries of the division of k
   double e = 0, f = 0, g = 0, h = 0, a1 = 0, a3 = 0, a7 = 0;  // ComputeScalars
-  int type = 0;         // 1, 2 or 3: the normalisation chosen by ComputeScalars
-  double szr = 0, szi = 0;  // first zero found (real, imaginary part)
-  double lzr = 0, lzi = 0;  // second zero of an accepted quadratic factor
+  int type = 0;                                               // 1, 2 or 3: the normalisation chosen by ComputeScalars
+  double szr = 0, szi = 0;                                    // first zero found (real, imaginary part)
+  double lzr = 0, lzi = 0;                                    // second zero of an accepted quadratic factor
   // Steps taken by the last RealShiftIteration or QuadraticShiftIteration (the
   // value of its step counter when it returned); kept for diagnosis.
   int steps = 0;
@@ -42,8 +42,8 @@ struct JenkinsTraubState {
 // Divides x[0 .. m-1] (m >= 2) by z^2 + u z + v by synthetic division. q gets
 // the m partial results; the last one is returned in `last`, the one before in
 // `nextToLast` (the remainder data). q may not alias x.
-void QuadraticSyntheticDivision(int m, double u, double v, const double* x, double* q,
-                                double& last, double& nextToLast);
+void QuadraticSyntheticDivision(int m, double u, double v, const double* x, double* q, double& last,
+                                double& nextToLast);
 
 // Divides k by the current quadratic (qk, c, d) and chooses the normalisation
 // of the next K polynomial: type 3 when both remainder entries are within
@@ -67,8 +67,7 @@ void EstimateQuadratic(const JenkinsTraubState& s, double& ui, double& vi);
 // pair: sr = lr, si > 0 and li = -si. a = 0 gives the linear zero in sr (when
 // b1 is not 0) and leaves lr at 0; c = 0 gives sr = 0 and lr = -b1 / a.
 // A NaN discriminant is neither real nor complex: all four outputs stay 0.
-void QuadraticFormula(double a, double b1, double c, double& sr, double& si, double& lr,
-                      double& li);
+void QuadraticFormula(double a, double b1, double c, double& sr, double& si, double& lr, double& li);
 
 // Variable-shift iteration for a real zero, starting at `shift`, for at most
 // 10 steps. Returns 1 with the zero in szr (szi = 0) and the quotient by
@@ -193,8 +192,7 @@ bool SimultaneousZeros(const double* p, int n, const double* re0, const double* 
 // array), when a coefficient is NaN or infinite, or when no attempt gives zeros
 // that p confirms. A non-zero constant gives true with no slots. Coefficients
 // are only read. Re-entrant; allocates nothing.
-bool JenkinsTraubSolve(const double* coefficients, int degree, double* rootRe, double* rootIm,
-                       int* reducedDegree);
+bool JenkinsTraubSolve(const double* coefficients, int degree, double* rootRe, double* rootIm, int* reducedDegree);
 
 }  // namespace orv
 

@@ -87,8 +87,7 @@ int QuadraticRealRoots(double a, double b, double c, double* roots) {
   const double disc = bb - ac4;
   // b = 0 takes sqrt(-c / a), which needs c / a in the normal range.
   const double ca = std::fabs(c / a);
-  if (!(closed::DiscriminantIsSafe(bb, ac4) &&
-        (b != 0.0 || c == 0.0 || (ca >= DBL_MIN && ca <= DBL_MAX))) &&
+  if (!(closed::DiscriminantIsSafe(bb, ac4) && (b != 0.0 || c == 0.0 || (ca >= DBL_MIN && ca <= DBL_MAX))) &&
       std::isfinite(a) && std::isfinite(b) && std::isfinite(c))
     return ScaledRealQuadratic(a, b, c, roots);
   if (disc > 0.0) {
@@ -233,8 +232,8 @@ int CubicRealRoots(double a, double b, double c, double d, double* roots) {
 }
 
 int QuarticRealZeros(const double* p, const double* rootRe, const double* rootIm, double* roots) {
-  const bool finite = std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]) && std::isfinite(p[3]) &&
-                      std::isfinite(p[4]);
+  const bool finite =
+      std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]) && std::isfinite(p[3]) && std::isfinite(p[4]);
   // Distance from the point re to the nearest zero other than j and k.
   auto room = [&](double re, int j, int k) {
     double r = HUGE_VAL;

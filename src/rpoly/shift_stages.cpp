@@ -23,7 +23,7 @@ void CopyArray(const double* from, double* to, int count) {
 
 template <typename Count>
 ORV_FORCE_INLINE void QuadraticSyntheticDivisionImpl(Count count, double u, double v, const double* x, double* q,
-                                                    double& last, double& nextToLast) {
+                                                     double& last, double& nextToLast) {
   const int m = count.n;
   double b = x[0];
   q[0] = b;
@@ -135,7 +135,7 @@ ORV_FORCE_INLINE void EstimateQuadraticImpl(const JenkinsTraubState& s, Degree d
 }
 
 ORV_FORCE_INLINE void QuadraticFormulaImpl(double a, double b1, double c, double& sr, double& si, double& lr,
-                      double& li) {
+                                           double& li) {
   sr = 0.0;
   si = 0.0;
   lr = 0.0;
@@ -178,25 +178,20 @@ ORV_FORCE_INLINE void QuadraticFormulaImpl(double a, double b1, double c, double
 
 }  // namespace
 
-void QuadraticSyntheticDivision(int m, double u, double v, const double* x, double* q,
-                                double& last, double& nextToLast) {
+void QuadraticSyntheticDivision(int m, double u, double v, const double* x, double* q, double& last,
+                                double& nextToLast) {
   QuadraticSyntheticDivisionImpl(RuntimeDegree{m}, u, v, x, q, last, nextToLast);
 }
 
-void ComputeScalars(JenkinsTraubState& s) {
-  ComputeScalarsImpl(s, RuntimeDegree{s.n});
-}
+void ComputeScalars(JenkinsTraubState& s) { ComputeScalarsImpl(s, RuntimeDegree{s.n}); }
 
-void NextKPolynomial(JenkinsTraubState& s) {
-  NextKPolynomialImpl(s, RuntimeDegree{s.n});
-}
+void NextKPolynomial(JenkinsTraubState& s) { NextKPolynomialImpl(s, RuntimeDegree{s.n}); }
 
 void EstimateQuadratic(const JenkinsTraubState& s, double& ui, double& vi) {
   EstimateQuadraticImpl(s, RuntimeDegree{s.n}, ui, vi);
 }
 
-void QuadraticFormula(double a, double b1, double c, double& sr, double& si, double& lr,
-                      double& li) {
+void QuadraticFormula(double a, double b1, double c, double& sr, double& si, double& lr, double& li) {
   QuadraticFormulaImpl(a, b1, c, sr, si, lr, li);
 }
 
@@ -332,8 +327,7 @@ int QuadraticShiftIterationImpl(JenkinsTraubState& s, Degree degree, double ui, 
     const double t = -s.szr * s.b;
     ee = ee * zm + std::fabs(s.a + t);
     const double bound =
-        (9.0 * ee + 2.0 * std::fabs(t) - 7.0 * (std::fabs(s.a + t) + std::fabs(s.b) * zm)) *
-        kEpsilon * 20.0;
+        (9.0 * ee + 2.0 * std::fabs(t) - 7.0 * (std::fabs(s.a + t) + std::fabs(s.b) * zm)) * kEpsilon * 20.0;
     if (mp <= bound) {
       s.steps = j;
       return 2;
@@ -486,8 +480,8 @@ int QuadraticShiftIteration(JenkinsTraubState& s, double ui, double vi) {
 // The search below degree 3 never reaches the shift stages; degrees 3 to 10
 // run code compiled for their degree.
 int FixedShiftStage(JenkinsTraubState& s, int l2, double sr, double v) {
-  return WithDegree<3, kJenkinsTraubMaxDegree>(
-      s.n, [&](auto degree) { return FixedShiftStageImpl(s, degree, l2, sr, v); });
+  return WithDegree<3, kJenkinsTraubMaxDegree>(s.n,
+                                               [&](auto degree) { return FixedShiftStageImpl(s, degree, l2, sr, v); });
 }
 
 int FixedShiftStageRuntimeDegree(JenkinsTraubState& s, int l2, double sr, double v) {

@@ -202,9 +202,9 @@ TEST(BernsteinSolve, BadInputEndsAndAppendsNothingWhereNothingIsMeaningful) {
   EXPECT_TRUE(roots.empty());
   // Mixed NaN, infinities and tolerances that cannot be met: must end, roots
   // (if any) inside [0, 1].
-  const std::vector<std::vector<double>> polys = {
-      {kNaN, -1, 1}, {-1, kNaN, 1}, {kInf, -1}, {-kInf, kInf}, {1, -kInf, 1},
-      {1e308, -1e308, 1e308, -1e308}, {-1e-310, 1e-310}, {1, -3, 1}};
+  const std::vector<std::vector<double>> polys = {{kNaN, -1, 1},     {-1, kNaN, 1}, {kInf, -1},
+                                                  {-kInf, kInf},     {1, -kInf, 1}, {1e308, -1e308, 1e308, -1e308},
+                                                  {-1e-310, 1e-310}, {1, -3, 1}};
   for (const auto& p : polys) {
     for (double tol : {1e-12, 0.0, -1.0, 1e-300, kNaN, kInf}) {
       std::vector<double> c = p, out;

@@ -36,8 +36,7 @@ class Parabola : public orv::CFunc {
 
 int main() {
   double m[6] = {1, 1, 3, 1, -1, 1};  // x + y = 3, x - y = 1
-  Check(orv::Gaussian_Elimination_Aux(m, 2, 3) == 0 && std::fabs(m[2] - 2) < 1e-15 &&
-            std::fabs(m[5] - 1) < 1e-15,
+  Check(orv::Gaussian_Elimination_Aux(m, 2, 3) == 0 && std::fabs(m[2] - 2) < 1e-15 && std::fabs(m[5] - 1) < 1e-15,
         "linear solve");
 
   double bern[] = {-1, 2};  // 3t - 1

@@ -40,7 +40,7 @@ struct BernsteinCase {
   const char* label;
   const char* family;
   int degree;
-  const double* coeffs;  // degree + 1 Bernstein coefficients, c[0] = f(0)
+  const double* coeffs;        // degree + 1 Bernstein coefficients, c[0] = f(0)
   const BernsteinRoot* roots;  // realCount real roots ascending, then pairCount pairs
   int realCount;
   int pairCount;

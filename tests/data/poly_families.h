@@ -46,7 +46,7 @@ struct FamilyCase {
   const char* label;
   const char* family;
   int degree;
-  const double* coeffs;  // degree + 1, descending powers
+  const double* coeffs;     // degree + 1, descending powers
   const FamilyRoot* roots;  // realCount real roots ascending, then pairCount pairs
   int realCount;
   int pairCount;

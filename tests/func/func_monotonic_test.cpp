@@ -27,10 +27,8 @@ TEST(CalcQuinticMonotonic, InflectionPointsOfTheModel) {
       {"(x-0.5)^3: p'' = 6x - 3 (linear branch)", {1, -1.5, 0.75, -0.125}, 0, 1, {0.5}},
       {"x^5 - 5x^3: p'' = 20x^3 - 30x, three real roots", {1, 0, -5, 0, 0, 0}, -3, 3, {-r, r, 0}},
       {"x^2 + 1: constant curvature, no candidate", {1, 0, 1}, 0, 1, {}},
-      {"x^4 - 3x^2: p'' = 12x^2 - 6 (quadratic branch)", {1, 0, -3, 0, 0}, -2, 2,
-       {std::sqrt(0.5), -std::sqrt(0.5)}},
-      {"x^4 - 3x^2 on [0, 2]: the negative root is outside", {1, 0, -3, 0, 0}, 0, 2,
-       {std::sqrt(0.5)}},
+      {"x^4 - 3x^2: p'' = 12x^2 - 6 (quadratic branch)", {1, 0, -3, 0, 0}, -2, 2, {std::sqrt(0.5), -std::sqrt(0.5)}},
+      {"x^4 - 3x^2 on [0, 2]: the negative root is outside", {1, 0, -3, 0, 0}, 0, 2, {std::sqrt(0.5)}},
       {"x^3 + x (one real root of p'' = 6x) on [-1, 2]", {1, 0, 1, 0}, -1, 2, {0}},
       {"x^5 + 10x^3 + 30x: p'' = 20x^3 + 60x, one real root", {1, 0, 10, 0, 30, 0}, -1, 2, {0}},
       {"(x-1)^5: triple root of p''", {1, -5, 10, -10, 5, -1}, 0, 3, {1}},
@@ -126,8 +124,7 @@ TEST(CalcMonotonic, ClassifiesTheFirstTellingCandidate) {
     double x;
   };
   const Case cases[] = {
-      {"(x-0.5)^3 on [0,1]: the candidate is the root", {1, -1.5, 0.75, -0.125}, 0, 1, orv::mtRoot,
-       0.5},
+      {"(x-0.5)^3 on [0,1]: the candidate is the root", {1, -1.5, 0.75, -0.125}, 0, 1, orv::mtRoot, 0.5},
       // Inflection at 0 with f = 1; V = a (f = -7): sign change.
       {"x^3 + 1 on [-2, 0.5]: sign change towards a", {1, 0, 0, 1}, -2, 0.5, orv::mtSignChange, 0},
       // f = x^3 - 3x + 10 on [-3, 2.5]: f'' zero at 0 where f' = -3; S = a (f' = 24).

@@ -20,9 +20,7 @@ using orv_test::Roots;
 
 const double kInf = std::numeric_limits<double>::infinity();
 
-Host MakeHost(double xTol = 1e-6, double fTol = 1e-9) {
-  return Host(xTol, fTol, 1.0, orv_test::Sin());
-}
+Host MakeHost(double xTol = 1e-6, double fTol = 1e-9) { return Host(xTol, fTol, 1.0, orv_test::Sin()); }
 
 TEST(FuncTolerances, DerivedFromPositionValueAndFactor) {
   struct Case {

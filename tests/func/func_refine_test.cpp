@@ -122,8 +122,7 @@ TEST(ConstantZero, StepsThatCannotAdvanceEndTheTestWithoutLooping) {
   const Case cases[] = {
       {"steps lost to rounding at 1e20 with xTol 0", 1e20, 1e20 + 65536, 0.0, Zero()},
       {"infinite far end", 0, kInf, 1e-6, Zero()},
-      {"NaN derivatives", 0, 1, 1e-6,
-       [](double, double* d) { d[0] = 0, d[1] = kNaN, d[2] = kNaN; }},
+      {"NaN derivatives", 0, 1, 1e-6, [](double, double* d) { d[0] = 0, d[1] = kNaN, d[2] = kNaN; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -168,8 +167,7 @@ TEST(NoRoot, TableOfEndData) {
   };
   const Case cases[] = {
       {"x^2+1 on [-1,1]: linear model from a falls from 2 to -2", 2, -2, 2, 2, 2, 2, 2, false},
-      {"x^2+1 on [2,3]: predictions above, d = 0, e = 2, curvature 2 < 20", 5, 4, 2, 10, 6, 2, 1,
-       true},
+      {"x^2+1 on [2,3]: predictions above, d = 0, e = 2, curvature 2 < 20", 5, 4, 2, 10, 6, 2, 1, true},
       {"-(x^2+1) on [2,3]: the same below the band", -5, -4, -2, -10, -6, -2, 1, true},
       {"a's curvature reaches 10 H''(a) = 20", 5, 4, 20, 10, 6, 2, 1, false},
       {"a's curvature just below 20", 5, 4, 19.999, 10, 6, 2, 1, true},

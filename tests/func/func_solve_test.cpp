@@ -1,8 +1,8 @@
 // The solve driver: whole solves against roots known by construction, the
 // post-processing of the list, pool accounting, aborts and non-finite data.
 #include <algorithm>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -75,11 +75,9 @@ TEST(Solve, SmallCasesFollowTheDriverRules) {
       {"f = 0: one interval over the ends", zero, 0, 1, 10, {{0, 1, false}}},
       {"x - 0.3, budget 1", Poly({1, -0.3}), 0, 1, 1, {{0.3, 0.3, true}}},
       {"x - 0.3, budget 0: nothing inside", Poly({1, -0.3}), 0, 1, 0, {}},
-      {"x, budget 1: a is a root, the midpoint tells nothing", Poly({1, 0}), 0, 1, 1,
-       {{0, 0, true}}},
+      {"x, budget 1: a is a root, the midpoint tells nothing", Poly({1, 0}), 0, 1, 1, {{0, 0, true}}},
       {"x - 1, budget 1: b recorded after the search", Poly({1, -1}), 0, 1, 1, {{1, 1, true}}},
-      {"(x - 0.5)^2: touching root found as an extreme", Poly({1, -1, 0.25}), 0, 1, 1,
-       {{0.5, 0.5, true}}},
+      {"(x - 0.5)^2: touching root found as an extreme", Poly({1, -1, 0.25}), 0, 1, 1, {{0.5, 0.5, true}}},
       {"(x - 0.5)^2, deep budget: still once", Poly({1, -1, 0.25}), 0, 1, 30, {{0.5, 0.5, true}}},
   };
   for (const auto& c : cases) {
@@ -149,8 +147,7 @@ TEST(Solve, FindsRootsKnownByConstruction) {
       {"x^3 on [-1, 2]: triple", Poly({1, 0, 0, 0}), -1, 2, {0}, 1e-4},
       {"sin on [0, pi]: roots at both ends", orv_test::Sin(), 0, M_PI, {0, M_PI}, 1e-9},
       {"sin on [2, 7]", orv_test::Sin(), 2, 7, {M_PI, 2 * M_PI}, 1e-9},
-      {"(x^2 - 2)(x^2 - 3) on [0, 2]", Poly({1, 0, -5, 0, 6}), 0, 2, {std::sqrt(2), std::sqrt(3)},
-       1e-9},
+      {"(x^2 - 2)(x^2 - 3) on [0, 2]", Poly({1, 0, -5, 0, 6}), 0, 2, {std::sqrt(2), std::sqrt(3)}, 1e-9},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -163,13 +160,12 @@ TEST(Solve, FindsRootsKnownByConstruction) {
     // multiple root, flat over its band, may come back as a short cluster
     // (point, interval, point) rather than one point.
     for (double x : c.points)
-      EXPECT_TRUE(std::any_of(r.roots.begin(), r.roots.end(),
-                              [&](const Root& n) { return std::fabs(n.lo - x) <= c.near; }))
-          << x;
+      EXPECT_TRUE(std::any_of(r.roots.begin(), r.roots.end(), [&](const Root& n) {
+        return std::fabs(n.lo - x) <= c.near;
+      })) << x;
     for (const auto& n : r.roots) {
       const auto at = [&](double v) {
-        return std::any_of(c.points.begin(), c.points.end(),
-                           [&](double x) { return std::fabs(v - x) <= c.near; });
+        return std::any_of(c.points.begin(), c.points.end(), [&](double x) { return std::fabs(v - x) <= c.near; });
       };
       EXPECT_TRUE(at(n.lo) && at(n.hi)) << n.lo << " " << n.hi;
     }
@@ -243,13 +239,8 @@ TEST(Solve, BadEndsOrBudgetReturnAtOnce) {
     int depth;
   };
   const Case cases[] = {
-      {"a above b", 4, 1, 30},
-      {"a equal to b", 2, 2, 30},
-      {"NaN a", kNaN, 1, 30},
-      {"NaN b", 0, kNaN, 30},
-      {"infinite b", 0, kInf, 30},
-      {"infinite a", -kInf, 1, 30},
-      {"negative depth", 2, 7, -1},
+      {"a above b", 4, 1, 30},     {"a equal to b", 2, 2, 30},   {"NaN a", kNaN, 1, 30},       {"NaN b", 0, kNaN, 30},
+      {"infinite b", 0, kInf, 30}, {"infinite a", -kInf, 1, 30}, {"negative depth", 2, 7, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -328,15 +319,24 @@ TEST(Solve, NewtonClampedTwiceToTheSameEndBisectsAtOnce) {
     d[2] = -j0 + j1 / x;
   };
   const Case cases[] = {
-      {"exp(x) - x^4 on [-10, 10]", expX4, -10, 10, 1e-9, 1e-9,
+      {"exp(x) - x^4 on [-10, 10]",
+       expX4,
+       -10,
+       10,
+       1e-9,
+       1e-9,
        {-0.81555341880896066, 1.4296118247255556, 8.6131694564413986}},
       {"tanh(20 (x - 0.3)) on [-1, 1]", tanh20, -1, 1, 1e-9, 1e-9, {0.3}},
-      {"J0 on [0.5, 60]", j0, 0.5, 60, 1e-9, 1e-12,
-       {2.4048255576957728, 5.5200781102863106, 8.6537279129110122, 11.791534439014282,
-        14.930917708487786, 18.071063967910923, 21.211636629879259, 24.352471530749303,
-        27.493479132040255, 30.634606468431975, 33.775820213573569, 36.917098353664044,
-        40.058425764628239, 43.19979171317673, 46.341188371661814, 49.482609897397817,
-        52.624051841114996, 55.765510755019979, 58.906983926080942}},
+      {"J0 on [0.5, 60]",
+       j0,
+       0.5,
+       60,
+       1e-9,
+       1e-12,
+       {2.4048255576957728, 5.5200781102863106, 8.6537279129110122, 11.791534439014282, 14.930917708487786,
+        18.071063967910923, 21.211636629879259, 24.352471530749303, 27.493479132040255, 30.634606468431975,
+        33.775820213573569, 36.917098353664044, 40.058425764628239, 43.19979171317673, 46.341188371661814,
+        49.482609897397817, 52.624051841114996, 55.765510755019979, 58.906983926080942}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -414,27 +414,60 @@ TEST(PerfectRoots, BridgesTrimsAndAbsorbs) {
   const Eval sin = orv_test::Sin();
   const Eval kZero = Zero();
   const Case cases[] = {
-      {"opposite crossings: unchanged", sin, true, true, {{1, 1, 1}, {2, 2, -1}},
+      {"opposite crossings: unchanged", sin, true, true, {{1, 1, 1}, {2, 2, -1}}, {{1, 1, true}, {2, 2, true}}},
+      {"two crossings in the same direction are not bridged without samples",
+       sin,
+       true,
+       true,
+       {{1, 1, 1}, {2, 2, 1}},
        {{1, 1, true}, {2, 2, true}}},
-      {"two crossings in the same direction are not bridged without samples", sin, true, true,
-       {{1, 1, 1}, {2, 2, 1}}, {{1, 1, true}, {2, 2, true}}},
-      {"... nor within xTol", sin, true, true, {{1, 1, 1}, {1 + 1e-9, 1 + 1e-9, 1}},
+      {"... nor within xTol",
+       sin,
+       true,
+       true,
+       {{1, 1, 1}, {1 + 1e-9, 1 + 1e-9, 1}},
        {{1, 1, true}, {1 + 1e-9, 1 + 1e-9, true}}},
-      {"flat neighbours within xTol are not bridged", kZero, true, true,
-       {{1, 1, 0}, {1 + 1e-9, 1 + 1e-9, 0}}, {{1, 1, true}, {1 + 1e-9, 1 + 1e-9, true}}},
-      {"three: the middle point between two bridges is removed", orv_test::Stretch(1, 2.5),
-       true, true, {{1, 1, 0}, {2, 2, 0}, {2.5, 2.5, 0}},
+      {"flat neighbours within xTol are not bridged",
+       kZero,
+       true,
+       true,
+       {{1, 1, 0}, {1 + 1e-9, 1 + 1e-9, 0}},
+       {{1, 1, true}, {1 + 1e-9, 1 + 1e-9, true}}},
+      {"three: the middle point between two bridges is removed",
+       orv_test::Stretch(1, 2.5),
+       true,
+       true,
+       {{1, 1, 0}, {2, 2, 0}, {2.5, 2.5, 0}},
        {{1, 1, true}, {1, 2, false}, {2, 2.5, false}, {2.5, 2.5, true}}},
-      {"flat neighbours over a zero stretch are bridged", orv_test::Stretch(1, 2), true, true,
-       {{1, 1, 0}, {2, 2, 0}}, {{1, 1, true}, {1, 2, false}, {2, 2, true}}},
-      {"flat neighbours with f leaving the band are not", Poly({1, 0, -1}), true, true,
-       {{-1, -1, 0}, {1, 1, 0}}, {{-1, -1, true}, {1, 1, true}}},
-      {"unmarked end a in the band joins the first root", sin, false, true,
-       {{1, 1, 1}, {2, 2, -1}}, {{0, 1, false}, {1, 1, true}, {2, 2, true}}},
-      {"unmarked end b in the band joins the last root", sin, true, false,
-       {{1, 1, 1}, {2, 2, -1}}, {{1, 1, true}, {2, 2, true}, {2, 3, false}}},
-      {"the first interval ending at b absorbs the nodes after it", orv_test::Stretch(1, 3), true,
-       false, {{1, 1, 0}, {1.5, 3, 0}, {3, 3, 0}},
+      {"flat neighbours over a zero stretch are bridged",
+       orv_test::Stretch(1, 2),
+       true,
+       true,
+       {{1, 1, 0}, {2, 2, 0}},
+       {{1, 1, true}, {1, 2, false}, {2, 2, true}}},
+      {"flat neighbours with f leaving the band are not",
+       Poly({1, 0, -1}),
+       true,
+       true,
+       {{-1, -1, 0}, {1, 1, 0}},
+       {{-1, -1, true}, {1, 1, true}}},
+      {"unmarked end a in the band joins the first root",
+       sin,
+       false,
+       true,
+       {{1, 1, 1}, {2, 2, -1}},
+       {{0, 1, false}, {1, 1, true}, {2, 2, true}}},
+      {"unmarked end b in the band joins the last root",
+       sin,
+       true,
+       false,
+       {{1, 1, 1}, {2, 2, -1}},
+       {{1, 1, true}, {2, 2, true}, {2, 3, false}}},
+      {"the first interval ending at b absorbs the nodes after it",
+       orv_test::Stretch(1, 3),
+       true,
+       false,
+       {{1, 1, 0}, {1.5, 3, 0}, {3, 3, 0}},
        {{1, 1, true}, {1, 1.5, false}, {1.5, 3, false}}},
   };
   for (const auto& c : cases) {
@@ -578,9 +611,8 @@ TEST(SolveAbort, NullAtAnyEvaluationAbortsCleanly) {
       EXPECT_EQ(h.PoolSize(), h.created);
       // What was found before the abort is a part of the full answer.
       for (const auto& x : r.roots) {
-        const bool known = std::any_of(all.roots.begin(), all.roots.end(), [&](const Root& y) {
-          return std::fabs(x.lo - y.lo) <= 1e-6;
-        });
+        const bool known = std::any_of(all.roots.begin(), all.roots.end(),
+                                       [&](const Root& y) { return std::fabs(x.lo - y.lo) <= 1e-6; });
         EXPECT_TRUE(known) << x.lo;
       }
       // A single null: no leak, a sound result, whatever the state.
@@ -620,8 +652,7 @@ TEST(SolveNonFinite, NeverHangsNorLeaks) {
       {"NaN derivatives", nanSlopes, 2, 4},
       {"infinite far end", Poly({1, -1}), 0, kInf},
       {"both ends infinite", Poly({1, -1}), -kInf, kInf},
-      {"huge values", [](double x, double* d) { d[0] = 1e308 * std::sin(x), d[1] = 1e308,
-                                                d[2] = -1e308; }, 2, 7},
+      {"huge values", [](double x, double* d) { d[0] = 1e308 * std::sin(x), d[1] = 1e308, d[2] = -1e308; }, 2, 7},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -647,8 +678,7 @@ TEST(SolveZeroTolerances, ZeroToleranceCompareRelativelyAndAcceptExactZeros) {
   const Case cases[] = {
       {"sin on [3, 3.3]", orv_test::Sin(), 3, 3.3, {{M_PI, M_PI, true}}, 4e-12},
       {"x - 0.25 on [0, 1]", Poly({1, -0.25}), 0, 1, {{0.25, 0.25, true}}, 0},
-      {"f = 0 on [0, 1]", Zero(), 0, 1,
-       {{0, 1, false}}, 0},
+      {"f = 0 on [0, 1]", Zero(), 0, 1, {{0, 1, false}}, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

@@ -82,12 +82,16 @@ TEST(FuzzFindings, RefinementNeverTakesANaNTrial) {
   const Field holed = [](double u, double, double* o) {
     const double nan = std::nan("");
     const bool defined = u >= 0.25;  // f = u, undefined left of u = 0.25
-    o[0] = defined ? u : nan; o[1] = defined ? 1 : nan; o[2] = defined ? 0 : nan;
-    o[3] = defined ? 0 : nan; o[4] = defined ? 0 : nan; o[5] = defined ? 0 : nan;
+    o[0] = defined ? u : nan;
+    o[1] = defined ? 1 : nan;
+    o[2] = defined ? 0 : nan;
+    o[3] = defined ? 0 : nan;
+    o[4] = defined ? 0 : nan;
+    o[5] = defined ? 0 : nan;
   };
   CFunc2VProbe f(new Rect(-10, 10, -10, 10), 0.01, 1e-6, 1, holed);
   f.m_currRegion = f.m_regions;
-  CFuncValue2V* val = f.At(1, 0);  // the Newton step goes to u = 0
+  CFuncValue2V* val = f.At(1, 0);        // the Newton step goes to u = 0
   EXPECT_FALSE(f.Iterative(val, true));  // the curve u = 0 lies in the hole
   EXPECT_TRUE(std::isfinite(val->m_u) && std::isfinite(val->m_v));
   EXPECT_GE(val->m_f, 0.25);

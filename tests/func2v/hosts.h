@@ -36,25 +36,44 @@ using Field = std::function<void(double u, double v, double* out)>;
 
 inline Field Line(double level) {  // f = v - level: the horizontal line v = level
   return [level](double, double v, double* o) {
-    o[0] = v - level; o[1] = 0; o[2] = 1; o[3] = 0; o[4] = 0; o[5] = 0;
+    o[0] = v - level;
+    o[1] = 0;
+    o[2] = 1;
+    o[3] = 0;
+    o[4] = 0;
+    o[5] = 0;
   };
 }
 inline Field Slanted(double a, double b, double c) {  // f = a u + b v + c
   return [a, b, c](double u, double v, double* o) {
-    o[0] = a * u + b * v + c; o[1] = a; o[2] = b; o[3] = 0; o[4] = 0; o[5] = 0;
+    o[0] = a * u + b * v + c;
+    o[1] = a;
+    o[2] = b;
+    o[3] = 0;
+    o[4] = 0;
+    o[5] = 0;
   };
 }
 inline Field Ellipse(double a, double b) {  // f = u^2/a^2 + v^2/b^2 - 1
   return [a, b](double u, double v, double* o) {
     const double ia = 1 / (a * a), ib = 1 / (b * b);
-    o[0] = u * u * ia + v * v * ib - 1; o[1] = 2 * u * ia; o[2] = 2 * v * ib;
-    o[3] = 2 * ia; o[4] = 0; o[5] = 2 * ib;
+    o[0] = u * u * ia + v * v * ib - 1;
+    o[1] = 2 * u * ia;
+    o[2] = 2 * v * ib;
+    o[3] = 2 * ia;
+    o[4] = 0;
+    o[5] = 2 * ib;
   };
 }
 inline Field Circle() { return Ellipse(1, 1); }
 inline Field Saddle() {  // f = u^2 - v^2: two lines crossing at the origin
   return [](double u, double v, double* o) {
-    o[0] = u * u - v * v; o[1] = 2 * u; o[2] = -2 * v; o[3] = 2; o[4] = 0; o[5] = -2;
+    o[0] = u * u - v * v;
+    o[1] = 2 * u;
+    o[2] = -2 * v;
+    o[3] = 2;
+    o[4] = 0;
+    o[5] = -2;
   };
 }
 
@@ -62,8 +81,7 @@ inline Field Saddle() {  // f = u^2 - v^2: two lines crossing at the origin
 // leaves it empty; counters record what the library asked for.
 class CFunc2VProbe : public CFunc2V {
  public:
-  CFunc2VProbe(CFuncRegion2V* regions, double posTol, double valTol, double derivFactor,
-               Field field = Field())
+  CFunc2VProbe(CFuncRegion2V* regions, double posTol, double valTol, double derivFactor, Field field = Field())
       : CFunc2V(regions, posTol, valTol, derivFactor), field(std::move(field)) {}
 
   using CFunc2V::CalcValue;
@@ -73,9 +91,15 @@ class CFunc2VProbe : public CFunc2V {
     CFuncValue2V* s = NewVal();
     double o[6];
     field(u, v, o);
-    s->m_u = u; s->m_v = v; s->m_f = o[0];
+    s->m_u = u;
+    s->m_v = v;
+    s->m_f = o[0];
     if (order == 2) {
-      s->m_fu = o[1]; s->m_fv = o[2]; s->m_fuu = o[3]; s->m_fuv = o[4]; s->m_fvv = o[5];
+      s->m_fu = o[1];
+      s->m_fv = o[2];
+      s->m_fuu = o[3];
+      s->m_fuv = o[4];
+      s->m_fvv = o[5];
     }
     (void)ref;
     return s;
@@ -84,9 +108,7 @@ class CFunc2VProbe : public CFunc2V {
     ++reEvaluations;
     return CFunc2V::CalcValue(val, order);
   }
-  int StartDir(CFuncValue2V* val) override {
-    return startDir ? startDir(val) : CFunc2V::StartDir(val);
-  }
+  int StartDir(CFuncValue2V* val) override { return startDir ? startDir(val) : CFunc2V::StartDir(val); }
   bool CheckCurvature(CFuncValue2V* cur, CFuncValue2V* next, double maxAngle, bool dir) override {
     ++curvatureChecks;
     return checkCurvature ? checkCurvature(cur, next, maxAngle, dir)
@@ -99,10 +121,9 @@ class CFunc2VProbe : public CFunc2V {
   bool CheckCritical(CFuncValue2V* cur, CFuncValue2V* next) override {
     return checkCritical ? checkCritical(cur, next) : CFunc2V::CheckCritical(cur, next);
   }
-  CFuncValue2V* AdjustCriticalVal(CFuncValue2V* cur, CFuncValue2V* crit,
-                                  const CVec2<double>& dirVec, bool dir) override {
-    return adjustCritical ? adjustCritical(cur, crit)
-                          : CFunc2V::AdjustCriticalVal(cur, crit, dirVec, dir);
+  CFuncValue2V* AdjustCriticalVal(CFuncValue2V* cur, CFuncValue2V* crit, const CVec2<double>& dirVec,
+                                  bool dir) override {
+    return adjustCritical ? adjustCritical(cur, crit) : CFunc2V::AdjustCriticalVal(cur, crit, dirVec, dir);
   }
   CFuncValue2V* CreateVal() override {
     ++created;
@@ -112,11 +133,17 @@ class CFunc2VProbe : public CFunc2V {
   // A sample at (u, v) filled from the field (order 2), taken from the pool.
   CFuncValue2V* At(double u, double v) { return CalcValue(u, v, 2, nullptr); }
   // A sample with every number given, taken from the pool.
-  CFuncValue2V* Make(double u, double v, double f, double fu, double fv, double fuu = 0,
-                     double fuv = 0, double fvv = 0) {
+  CFuncValue2V* Make(double u, double v, double f, double fu, double fv, double fuu = 0, double fuv = 0,
+                     double fvv = 0) {
     CFuncValue2V* s = NewVal();
-    s->m_u = u; s->m_v = v; s->m_f = f; s->m_fu = fu; s->m_fv = fv;
-    s->m_fuu = fuu; s->m_fuv = fuv; s->m_fvv = fvv;
+    s->m_u = u;
+    s->m_v = v;
+    s->m_f = f;
+    s->m_fu = fu;
+    s->m_fv = fv;
+    s->m_fuu = fuu;
+    s->m_fuv = fuv;
+    s->m_fvv = fvv;
     return s;
   }
   int PoolSize() const {
@@ -130,20 +157,20 @@ class CFunc2VProbe : public CFunc2V {
   using CFunc2V::BuildRootsCalcPos;
   using CFunc2V::BuildStartValsCalcPos;
   using CFunc2V::BuildValsCalcPos;
-  using CFunc2V::Find;
-  using CFunc2V::GetStartVal;
-  using CFunc2V::SeekStartVals;
-  using CFunc2V::SeekTargetVal;
   using CFunc2V::CalcDUV;
   using CFunc2V::CalcNextVal;
   using CFunc2V::CheckNextVal;
   using CFunc2V::ClearRegionVisited;
   using CFunc2V::EstimateNextStep;
+  using CFunc2V::Find;
   using CFunc2V::GetNextUV;
+  using CFunc2V::GetStartVal;
+  using CFunc2V::InitMaxStep;
   using CFunc2V::IsEndValue;
   using CFunc2V::Iterative;
-  using CFunc2V::InitMaxStep;
   using CFunc2V::SeekCurrRegion;
+  using CFunc2V::SeekStartVals;
+  using CFunc2V::SeekTargetVal;
 
   using CFunc2V::m_calcFlags;
   using CFunc2V::m_currRegion;

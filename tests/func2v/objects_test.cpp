@@ -100,8 +100,7 @@ TEST(Func2VObjects, CopyToAndCloneKeepLinksAndDirectionsOfTheTarget) {
   dst->m_dir[0] = {0.6, 0.8};
   src->CopyTo(dst);
   const double want[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-  const double got[8] = {dst->m_u, dst->m_v, dst->m_f, dst->m_fu, dst->m_fv,
-                         dst->m_fuu, dst->m_fuv, dst->m_fvv};
+  const double got[8] = {dst->m_u, dst->m_v, dst->m_f, dst->m_fu, dst->m_fv, dst->m_fuu, dst->m_fuv, dst->m_fvv};
   for (int i = 0; i < 8; ++i) EXPECT_EQ(got[i], want[i]) << i;
   EXPECT_FALSE(dst->m_dirBuilt[0] || dst->m_dirBuilt[1]);
   EXPECT_EQ(dst->m_next, link);
@@ -230,8 +229,7 @@ struct CountingSolver : CFunc2V {
 TEST(Func2VObjects, DestructorReleasesPoolAndRegionChain) {
   int regionsDeleted = 0, samplesDeleted = 0;
   CFuncRegion2V* chain =
-      Chain({new CountedRect(&regionsDeleted), new CountedRect(&regionsDeleted),
-             new CountedRect(&regionsDeleted)});
+      Chain({new CountedRect(&regionsDeleted), new CountedRect(&regionsDeleted), new CountedRect(&regionsDeleted)});
   CFunc2V* f = new CountingSolver(chain, &samplesDeleted);
   CFuncValue2V* a = f->NewVal();
   CFuncValue2V* b = f->NewVal();

@@ -58,19 +58,13 @@ TEST(Func2VRegions, BuildDirByKindOfPoint) {
     CVec2<double> dirTrue, dirFalse;
   };
   const Case cases[] = {
-      {"regular: gradient (3, 4) turned", 3, 4, 0, 0, 0, false, udtTangent, udtTangent,
-       {0.8, -0.6}, {-0.8, 0.6}},
+      {"regular: gradient (3, 4) turned", 3, 4, 0, 0, 0, false, udtTangent, udtTangent, {0.8, -0.6}, {-0.8, 0.6}},
       {"saddle without previous sample", 0, 0, 2, 0, -2, false, udtNone, udtNone, {0, 0}, {0, 0}},
-      {"saddle: chord from the previous sample", 0, 0, 2, 0, -2, true, udtChord, udtChord,
-       {1, 0}, {1, 0}},
-      {"degenerate: first Hessian row", 0, 0, 2, 0, 0, false, udtHessian, udtHessian, {0, 1},
-       {0, -1}},
-      {"degenerate: first row zero, second row", 0, 0, 0, 0, 3, false, udtHessian, udtHessian,
-       {-1, 0}, {1, 0}},
-      {"flat Hessian without previous sample", 0, 0, 0, 0, 0, false, udtNone, udtNone, {0, 0},
-       {0, 0}},
-      {"gradient just above its tolerance", 2e-4, 0, 5, 0, 5, false, udtTangent, udtTangent,
-       {0, -1}, {0, 1}},
+      {"saddle: chord from the previous sample", 0, 0, 2, 0, -2, true, udtChord, udtChord, {1, 0}, {1, 0}},
+      {"degenerate: first Hessian row", 0, 0, 2, 0, 0, false, udtHessian, udtHessian, {0, 1}, {0, -1}},
+      {"degenerate: first row zero, second row", 0, 0, 0, 0, 3, false, udtHessian, udtHessian, {-1, 0}, {1, 0}},
+      {"flat Hessian without previous sample", 0, 0, 0, 0, 0, false, udtNone, udtNone, {0, 0}, {0, 0}},
+      {"gradient just above its tolerance", 2e-4, 0, 5, 0, 5, false, udtTangent, udtTangent, {0, -1}, {0, 1}},
   };
   CFunc2VProbe f(new Rect(0, 1, 0, 1), 0.01, 1e-6, 1);  // gradTol 1e-4, hessTol 1e-2
   for (const Case& c : cases) {

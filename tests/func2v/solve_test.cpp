@@ -118,12 +118,11 @@ TEST_F(Trace, UnitCircleClosesOnItsStart) {
     // Steps of pi/12 of arc: 24 of them, and the landing on the start.
     ASSERT_GE(pts.size(), 25u);
     EXPECT_LE(pts.size(), 27u);
-    EXPECT_LT(pts[1].v, 0);  // orientation true follows (fv, -fu) = (0, -2): clockwise
+    EXPECT_LT(pts[1].v, 0);                         // orientation true follows (fv, -fu) = (0, -2): clockwise
     EXPECT_LE(Gap(pts.front(), pts.back()), 0.01);  // lands on its start
     // Chords of at most pi/12 of arc: the polyline is at least the perimeter
     // of the inscribed polygon with that angle, and at most the circle's.
-    for (size_t i = 1; i < pts.size(); ++i)
-      EXPECT_LE(Gap(pts[i], pts[i - 1]), 2 * std::sin(kPi / 24) + 1e-9);
+    for (size_t i = 1; i < pts.size(); ++i) EXPECT_LE(Gap(pts[i], pts[i - 1]), 2 * std::sin(kPi / 24) + 1e-9);
     const double len = Length(pts);
     EXPECT_LE(len, 2 * kPi);
     EXPECT_GE(len, 2 * kPi * std::sin(kPi / 24) / (kPi / 24));
@@ -185,8 +184,7 @@ TEST_F(Trace, LineSeparateAndJoined) {
 TEST_F(Trace, SlantedLineAcrossThreeRectangles) {
   // v = 0.25 u + 0.1 across [0,1], [1,2], [2,3] x [0,1]: the curve changes
   // region twice on the way right and ends on the far edges.
-  Make(Chain({new Rect(0, 1, 0, 1), new Rect(1, 2, 0, 1), new Rect(2, 3, 0, 1)}),
-       Slanted(-0.25, 1, -0.1), 0.01, 1e-12);
+  Make(Chain({new Rect(0, 1, 0, 1), new Rect(1, 2, 0, 1), new Rect(2, 3, 0, 1)}), Slanted(-0.25, 1, -0.1), 0.01, 1e-12);
   sv.m_bothSeparate = f->At(0.5, 0.225);
   Solve();
   const auto curves = Curves();
@@ -280,8 +278,12 @@ TEST_F(Trace, SaddleBranchTracedTowardsTheCrossingEndsThere) {
 // v^3 - u^3 = 0 is the line v = u, with a flat critical point at the origin.
 Field CubicDiagonal() {
   return [](double u, double v, double* o) {
-    o[0] = v * v * v - u * u * u; o[1] = -3 * u * u; o[2] = 3 * v * v;
-    o[3] = -6 * u; o[4] = 0; o[5] = 6 * v;
+    o[0] = v * v * v - u * u * u;
+    o[1] = -3 * u * u;
+    o[2] = 3 * v * v;
+    o[3] = -6 * u;
+    o[4] = 0;
+    o[5] = 6 * v;
   };
 }
 
@@ -329,7 +331,7 @@ TEST_F(Trace, CalcNextValStopsOnlyWhereTheListsSay) {
   bool stop = false;
   CFuncValue2V* next = f->CalcNextVal(cur, &curve, nullptr, sv, true, stop);
   ASSERT_NE(next, nullptr);
-  EXPECT_EQ(next->m_u, 0.4);  // landed exactly on the start sample
+  EXPECT_EQ(next->m_u, 0.4);       // landed exactly on the start sample
   EXPECT_NE(next, sv.m_trueOnly);  // a copy of it
   EXPECT_TRUE(stop);
   EXPECT_EQ(ListSize(sv.m_trueOnly), 1);
@@ -421,8 +423,7 @@ TEST_F(Trace, StartOffTheCurveIsTracedFromTheCurve) {
   Solve();
   for (CFuncRoot2V* c : Curves()) {
     const auto pts = Points(c);
-    for (size_t i = 1; i < pts.size(); ++i)
-      EXPECT_NEAR(std::hypot(pts[i].u, pts[i].v), 1, 1e-6);
+    for (size_t i = 1; i < pts.size(); ++i) EXPECT_NEAR(std::hypot(pts[i].u, pts[i].v), 1, 1e-6);
   }
 }
 
@@ -430,7 +431,7 @@ TEST(Func2VStepLimit, Formula) {
   Rect a(-1.5, 1.5, -1.5, 1.5);  // diagonal 4.2426...
   EXPECT_EQ(MaxStepsPerHalf(&a, 0.05, 1e-9), 256 * (1 + 85));
   EXPECT_EQ(MaxStepsPerHalf(&a, 1e-9, 0.05), 256 * (1 + 85));  // the larger tolerance
-  Rect b(0, 3, 0, 4);  // diagonal 5
+  Rect b(0, 3, 0, 4);                                          // diagonal 5
   a.m_next = &b;
   EXPECT_EQ(MaxStepsPerHalf(&a, 0.1, 0), 256 * (1 + 43 + 50));
   a.m_next = nullptr;

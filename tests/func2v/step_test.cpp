@@ -192,8 +192,7 @@ TEST_F(Step, IterativeInPlace) {
 
 TEST(Func2VStep, IterativeAcrossRegionsRestoresTheCurrentRegion) {
   // f = u - 1.05: the curve lies in the second of two unit squares.
-  CFunc2VProbe f(Chain({new Rect(0, 1, 0, 1), new Rect(1, 2, 0, 1)}), 0.01, 1e-9, 1,
-                 Slanted(1, 0, -1.05));
+  CFunc2VProbe f(Chain({new Rect(0, 1, 0, 1), new Rect(1, 2, 0, 1)}), 0.01, 1e-9, 1, Slanted(1, 0, -1.05));
   CFuncRegion2V* first = f.m_regions;
   f.m_currRegion = first;
   CFuncValue2V* s = f.At(0.9, 0.5);

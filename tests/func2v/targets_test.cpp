@@ -47,12 +47,9 @@ TEST_F(Targets, BuildCalcPosSingleTargets) {
     bool target;
   };
   const Case cases[] = {
-      {"0.4 ahead on the curve", 0.5, 0.5, true},
-      {"only 5e-5 ahead", 0.1 + 5e-5, 0.5, false},
-      {"9.9e-5 ahead", 0.1 + 9.9e-5, 0.5, false},
-      {"behind", 0.05, 0.5, false},
-      {"beside: distance ahead 0", 0.1, 0.505, false},
-      {"outside the region", 1.2, 0.5, false},
+      {"0.4 ahead on the curve", 0.5, 0.5, true},      {"only 5e-5 ahead", 0.1 + 5e-5, 0.5, false},
+      {"9.9e-5 ahead", 0.1 + 9.9e-5, 0.5, false},      {"behind", 0.05, 0.5, false},
+      {"beside: distance ahead 0", 0.1, 0.505, false}, {"outside the region", 1.2, 0.5, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -118,10 +115,9 @@ TEST_F(Targets, StartListsAreScannedInOrder) {
   TargetVal* targets = nullptr;
   f.BuildStartValsCalcPos(cur, sv, d, true, best, &targets);
   // The list runs from the last record pushed to the first.
-  const StartValueType order[] = {svtCritical, svtBothSeparate, svtBothJoined, svtFalseOnly,
-                                  svtTrueOnly};
-  const CFuncValue2V* vals[] = {sv.m_critical, sv.m_bothSeparate, sv.m_bothJoined,
-                                sv.m_falseOnly->m_next, sv.m_trueOnly};
+  const StartValueType order[] = {svtCritical, svtBothSeparate, svtBothJoined, svtFalseOnly, svtTrueOnly};
+  const CFuncValue2V* vals[] = {sv.m_critical, sv.m_bothSeparate, sv.m_bothJoined, sv.m_falseOnly->m_next,
+                                sv.m_trueOnly};
   const CFuncValue2V* prevs[] = {nullptr, nullptr, nullptr, sv.m_falseOnly, nullptr};
   TargetVal* t = targets;
   for (int i = 0; i < 5; ++i, t = t->m_next) {
@@ -201,8 +197,8 @@ TEST_F(Targets, SeekStartValsByListAndOrientation) {
     StartValueType type;
     bool dir;
     bool stop;
-    int left;         // samples left in the list reached
-    int movedTrue;    // samples in m_trueOnly afterwards (list reached not counted)
+    int left;       // samples left in the list reached
+    int movedTrue;  // samples in m_trueOnly afterwards (list reached not counted)
     int movedFalse;
   };
   const Case cases[] = {
@@ -229,8 +225,7 @@ TEST_F(Targets, SeekStartValsByListAndOrientation) {
     s.m_bothJoined = lists[3];
     s.m_critical = lists[4];
     EXPECT_EQ(f.SeekStartVals(s, c.type, first, c.dir), c.stop);  // reaches `second`
-    CFuncValue2V* heads[5] = {s.m_bothSeparate, s.m_trueOnly, s.m_falseOnly, s.m_bothJoined,
-                              s.m_critical};
+    CFuncValue2V* heads[5] = {s.m_bothSeparate, s.m_trueOnly, s.m_falseOnly, s.m_bothJoined, s.m_critical};
     EXPECT_EQ(ListSize(heads[c.type]), c.left);
     EXPECT_EQ(heads[c.type], first);
     if (c.movedTrue >= 0) {
@@ -366,8 +361,7 @@ TEST_F(Targets, SeekStartValsByPosition) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     StartValues s;
-    CFuncValue2V** heads[5] = {&s.m_bothSeparate, &s.m_trueOnly, &s.m_falseOnly,
-                               &s.m_bothJoined, &s.m_critical};
+    CFuncValue2V** heads[5] = {&s.m_bothSeparate, &s.m_trueOnly, &s.m_falseOnly, &s.m_bothJoined, &s.m_critical};
     *heads[c.list] = List({On(0.9), f.Make(0.5, 0.5, 7e-7, 0, 2)});
     CFuncValue2V* val = On(0.503);
     EXPECT_EQ(f.SeekStartVals(val, s, c.dir), c.result);

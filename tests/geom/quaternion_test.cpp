@@ -206,16 +206,16 @@ float MatrixDistance(const CQuaternion& a, const CQuaternion& b) {
 // (their errors grow as 1 / cos pitch when read off separately).
 TEST(Quaternion, EulerRoundTripGivesTheSameRotationUpToGimbalLock) {
   const double deg = 3.14159265358979323846 / 180;
-  const double pitches[] = {90,    89.99999, 89.9999, 89.999, 89.995, 89.99, 89.98, 89.95,
-                            89.9,  89.5,     89,      88,     85,     82,    81.8,  60,    0};
+  const double pitches[] = {90,   89.99999, 89.9999, 89.999, 89.995, 89.99, 89.98, 89.95, 89.9,
+                            89.5, 89,       88,      85,     82,     81.8,  60,    0};
   for (double pd : pitches) {
     for (double sign : {1.0, -1.0}) {
       float worst = 0;
       for (int yd = -180; yd <= 180; yd += 10) {
         for (int rd = -180; rd <= 180; rd += 10) {
           CQuaternion q;
-          q.FromEuler({static_cast<float>(yd * deg), static_cast<float>(sign * pd * deg),
-                       static_cast<float>(rd * deg)});
+          q.FromEuler(
+              {static_cast<float>(yd * deg), static_cast<float>(sign * pd * deg), static_cast<float>(rd * deg)});
           CEulerAngle e;
           q.ToEuler(e);
           CQuaternion back;
@@ -239,8 +239,8 @@ TEST(Quaternion, GimbalLockGivesRollZeroAndTheDeterminedYawCombination) {
   struct Lock {
     float yaw, pitch, roll, expectYaw;
   };
-  const Lock cases[] = {{20, 90, 0, 20},   {20, 90, 30, -10}, {-120, 90, 45, -165}, {0, 90, -60, 60},
-                        {20, -90, 0, 20},  {20, -90, 30, 50}, {100, -90, 50, 150}, {0, -90, -60, -60}};
+  const Lock cases[] = {{20, 90, 0, 20},  {20, 90, 30, -10}, {-120, 90, 45, -165}, {0, 90, -60, 60},
+                        {20, -90, 0, 20}, {20, -90, 30, 50}, {100, -90, 50, 150},  {0, -90, -60, -60}};
   for (const Lock& c : cases) {
     SCOPED_TRACE(testing::Message() << "yaw " << c.yaw << " pitch " << c.pitch << " roll " << c.roll);
     CQuaternion q;
@@ -274,8 +274,7 @@ TEST(Quaternion, EulerRoundTripOnRandomRotationsAndNearLock) {
       CQuaternion back;
       back.FromEuler(e);
       const float d = MatrixDistance(r, back);
-      ASSERT_LE(d, 1e-5f) << "trial " << trial << " q " << r.m_w << " " << r.m_x << " " << r.m_y << " "
-                          << r.m_z;
+      ASSERT_LE(d, 1e-5f) << "trial " << trial << " q " << r.m_w << " " << r.m_x << " " << r.m_y << " " << r.m_z;
     }
   }
 }

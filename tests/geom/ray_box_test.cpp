@@ -27,17 +27,28 @@ const CBox3<double> kUnit{{0, 0, 0}, {1, 1, 1}};
 TEST(IntersectInnerRayBox, TableOfRays) {
   const RayCase cases[] = {
       {"centre along +x", kUnit, {0.5, 0.5, 0.5}, {1, 0, 0}, orv::bfnMaxX, {1, 0.5, 0.5}},
-      {"centre along -y: zero x and z never win", kUnit, {0.5, 0.5, 0.5}, {0, -1, 0}, orv::bfnMinY,
-       {0.5, 0, 0.5}},
+      {"centre along -y: zero x and z never win", kUnit, {0.5, 0.5, 0.5}, {0, -1, 0}, orv::bfnMinY, {0.5, 0, 0.5}},
       {"centre along -z", kUnit, {0.5, 0.5, 0.5}, {0, 0, -3}, orv::bfnMinZ, {0.5, 0.5, 0}},
       {"corner tie with equal speeds keeps x", kUnit, {0.5, 0.5, 0.5}, {1, 1, 1}, orv::bfnMaxX, {1, 1, 1}},
       {"x-y tie on a long box: the slower y wins, equal z does not replace it",
-       {{0, 0, 0}, {2, 1, 1}}, {1, 0.5, 0.5}, {2, 1, 1}, orv::bfnMaxY, {1, 1, 1}},
+       {{0, 0, 0}, {2, 1, 1}},
+       {1, 0.5, 0.5},
+       {2, 1, 1},
+       orv::bfnMaxY,
+       {1, 1, 1}},
       {"y beats x strictly, z ties y and is slower",
-       {{-1, -1, -0.5}, {1, 1, 0.5}}, {0, 0, 0}, {1, 4, 2}, orv::bfnMaxZ, {0.625, 1, 1}},
+       {{-1, -1, -0.5}, {1, 1, 0.5}},
+       {0, 0, 0},
+       {1, 4, 2},
+       orv::bfnMaxZ,
+       {0.625, 1, 1}},
       {"origin on the exit face", kUnit, {1, 0.25, 0.5}, {1, 0, 0}, orv::bfnMaxX, {1, 0.25, 0.5}},
-      {"negative direction hits the min face", {{-2, -2, -2}, {2, 2, 2}}, {1, 0, 0}, {-1, -0.5, 0},
-       orv::bfnMinX, {0, 0.125, 0.5}},
+      {"negative direction hits the min face",
+       {{-2, -2, -2}, {2, 2, 2}},
+       {1, 0, 0},
+       {-1, -0.5, 0},
+       orv::bfnMinX,
+       {0, 0.125, 0.5}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -69,8 +80,7 @@ TEST(IntersectInnerRayBox, NoFiniteParameterGivesNoneAndWritesNothing) {
     EXPECT_EQ(out.z, 9);
   }
   CVec3<float> fo{7, 8, 9};
-  EXPECT_EQ(orv::IntersectInnerRayBox3f({0.5f, 0.5f, 0.5f}, {0, 0, 0}, {{0, 0, 0}, {1, 1, 1}}, fo),
-            orv::bfnNone);
+  EXPECT_EQ(orv::IntersectInnerRayBox3f({0.5f, 0.5f, 0.5f}, {0, 0, 0}, {{0, 0, 0}, {1, 1, 1}}, fo), orv::bfnNone);
   EXPECT_EQ(fo.x, 7);
   // Origin on a plane with a zero component there (NaN parameter): that axis is skipped.
   CVec3<double> out{};

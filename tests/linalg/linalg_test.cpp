@@ -16,7 +16,7 @@ using orv::Inverse4x4;
 struct SystemCase {
   const char* label;
   int n, m;
-  std::vector<double> a;         // augmented, row by row
+  std::vector<double> a;  // augmented, row by row
   int status;
   std::vector<double> solution;  // row by row, m - n columns
 };
@@ -30,8 +30,7 @@ TEST(GaussianElimination, TableOfSystems) {
       {"two right-hand sides", 2, 4, {2, 0, 4, 2, 0, 4, 8, -4}, 0, {2, 1, 2, -1}},
       {"1x1", 1, 2, {4, 2}, 0, {0.5}},
       {"1x1 zero pivot", 1, 2, {0, 2}, -1, {}},
-      {"3x3 known solution (2,3,-1)", 3, 4,
-       {2, 1, -1, 8, -3, -1, 2, -11, -2, 1, 2, -3}, 0, {2, 3, -1}},
+      {"3x3 known solution (2,3,-1)", 3, 4, {2, 1, -1, 8, -3, -1, 2, -11, -2, 1, 2, -3}, 0, {2, 3, -1}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -40,8 +39,7 @@ TEST(GaussianElimination, TableOfSystems) {
     if (c.status != 0) continue;
     const int k = c.m - c.n;
     for (int i = 0; i < c.n; ++i)
-      for (int j = 0; j < k; ++j)
-        EXPECT_NEAR(a[i * c.m + c.n + j], c.solution[i * k + j], 1e-14);
+      for (int j = 0; j < k; ++j) EXPECT_NEAR(a[i * c.m + c.n + j], c.solution[i * k + j], 1e-14);
   }
 }
 

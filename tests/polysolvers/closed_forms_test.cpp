@@ -186,8 +186,7 @@ TEST(SolveCubic, ComplexPairByConstruction) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    const std::vector<double> k =
-        orvtest::Multiply({1, -c.real}, {1, -2 * c.re, c.re * c.re + c.im * c.im});
+    const std::vector<double> k = orvtest::Multiply({1, -c.real}, {1, -2 * c.re, c.re * c.re + c.im * c.im});
     double x1, x2, x3;
     int count = 0;
     ASSERT_EQ(P::SolveCubic(k[0], k[1], k[2], k[3], &x1, &x2, &x3, &count), -3);

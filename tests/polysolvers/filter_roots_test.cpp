@@ -19,25 +19,33 @@ TEST(FilterRoots, SortsMergesAndTests) {
     std::vector<double> kept;
   } cases[] = {
       {"sorted and merged before any test", orvtest::FromRealRoots({1, 2}), {2, 1, 1 + 1e-10}, 1e-9, {1, 2}},
-      {"merging: a candidate exactly a tolerance above the kept one stays", orvtest::FromRealRoots({0.875, 1.125}),
-       {1, 1.125, 1.25, 1.375}, 0.25, {1, 1.25}},
+      {"merging: a candidate exactly a tolerance above the kept one stays",
+       orvtest::FromRealRoots({0.875, 1.125}),
+       {1, 1.125, 1.25, 1.375},
+       0.25,
+       {1, 1.25}},
       {"no root in (0.5 - tol, 0.5]; exact roots kept", orvtest::FromRealRoots({1, 2}), {0.5, 1, 2}, 1e-6, {1, 2}},
-      {"roots just below a candidate are found", orvtest::FromRealRoots({1, 2}), {1 + 5e-7, 2 + 9e-7, 3}, 1e-6,
+      {"roots just below a candidate are found",
+       orvtest::FromRealRoots({1, 2}),
+       {1 + 5e-7, 2 + 9e-7, 3},
+       1e-6,
        {1 + 5e-7, 2 + 9e-7}},
       {"root just above a candidate is not in the window", orvtest::FromRealRoots({1}), {1 - 1e-7}, 1e-6, {}},
       {"near zero kept untested", orvtest::FromRealRoots({0, 1}), {5e-10, 3}, 1e-9, {5e-10}},
-      {"x^2 (x - 2): factors x dropped for the test", orvtest::FromRealRoots({0, 0, 2}), {-1, 2, 1e-12}, 1e-6,
+      {"x^2 (x - 2): factors x dropped for the test",
+       orvtest::FromRealRoots({0, 0, 2}),
+       {-1, 2, 1e-12},
+       1e-6,
        {1e-12, 2}},
       {"all coefficients below the threshold", {1e-310, 0, 1e-309}, {-1, 5e-10, 2}, 1e-9, {5e-10}},
-      {"(x - 1)^2 + 1e-6: a complex pair in the window keeps the candidate", {1, -2, 1 + 1e-6}, {1, 3}, 0.01,
-       {1}},
+      {"(x - 1)^2 + 1e-6: a complex pair in the window keeps the candidate", {1, -2, 1 + 1e-6}, {1, 3}, 0.01, {1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     std::vector<double> p = c.p;
     std::vector<double> roots = c.candidates;
-    const int n = P::FilterRoots(p.data(), static_cast<int>(p.size()) - 1, roots.data(),
-                                 static_cast<int>(roots.size()), c.tol);
+    const int n =
+        P::FilterRoots(p.data(), static_cast<int>(p.size()) - 1, roots.data(), static_cast<int>(roots.size()), c.tol);
     ASSERT_EQ(n, static_cast<int>(c.kept.size()));
     for (int i = 0; i < n; ++i) EXPECT_EQ(roots[i], c.kept[i]);
     EXPECT_EQ(p, c.p);  // read only

@@ -28,10 +28,13 @@ TEST(LinBairstowSolve, RealRootsByConstruction) {
       {"(x-1)(x-2)(x-3)", orvtest::FromRealRoots({1, 2, 3}), {1, 2, 3}, 1e-9},
       {"(x-1)(x-2)(x-3)(x-4)", orvtest::FromRealRoots({1, 2, 3, 4}), {1, 2, 3, 4}, 1e-9},
       {"-2(x+3)(x+1)(x-0.5)(x-2)(x-4)(x^2+1)",
-       orvtest::Multiply(orvtest::FromRealRoots({-3, -1, 0.5, 2, 4}, -2), {1, 0, 1}), {-3, -1, 0.5, 2, 4},
+       orvtest::Multiply(orvtest::FromRealRoots({-3, -1, 0.5, 2, 4}, -2), {1, 0, 1}),
+       {-3, -1, 0.5, 2, 4},
        1e-8},
       {"(x^2+2x+5)(x-7)(x+0.25)(x^2-9)",
-       orvtest::Multiply(orvtest::FromRealRoots({7, -0.25, 3, -3}), {1, 2, 5}), {-3, -0.25, 3, 7}, 1e-8},
+       orvtest::Multiply(orvtest::FromRealRoots({7, -0.25, 3, -3}), {1, 2, 5}),
+       {-3, -0.25, 3, 7},
+       1e-8},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.label);

@@ -140,8 +140,7 @@ TEST(FerrariSolve, DegenerateResolventReportsNoInfiniteRoot) {
 // real roots.
 TEST(FerrariSolve, DegenerateResolventKeepsRealRoots) {
   const double r = -1.84, s = -4e-6, im = 0.88;
-  const std::vector<double> k =
-      orvtest::Multiply(orvtest::FromRealRoots({r, -r + s}), {1, s, s * s / 4 + im * im});
+  const std::vector<double> k = orvtest::Multiply(orvtest::FromRealRoots({r, -r + s}), {1, s, s * s / 4 + im * im});
   double c[4] = {k[1], k[2], k[3], k[4]};
   double roots[4];
   int mult[4];
@@ -210,8 +209,9 @@ TEST(FerrariSolve, NonFiniteInputReportsNoRoot) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
   const double inputs[][4] = {
-      {nan, 1, 2, 3}, {1, nan, 2, 3}, {1, 2, nan, 3}, {1, 2, 3, nan},
-      {inf, 1, 2, 3}, {1, -inf, 2, 3}, {1, 2, inf, 3}, {0, 0, 0, -inf}, {1e300, 1e300, 1e300, 1e300},
+      {nan, 1, 2, 3}, {1, nan, 2, 3},  {1, 2, nan, 3},
+      {1, 2, 3, nan}, {inf, 1, 2, 3},  {1, -inf, 2, 3},
+      {1, 2, inf, 3}, {0, 0, 0, -inf}, {1e300, 1e300, 1e300, 1e300},
   };
   for (const auto& in : inputs) {
     double c[4] = {in[0], in[1], in[2], in[3]};

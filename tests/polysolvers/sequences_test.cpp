@@ -16,8 +16,7 @@ class PolynomialSolversUnivariateInternals {
   static int Divide(double* a, int n, double* b, int m, double* q, double* r, double tol) {
     return P::DividePolynomials(a, n, b, m, q, r, tol);
   }
-  static int ScaledNegRem(double scale, double* a, int n, double* b, int m, double divisor, double* out,
-                          double tol) {
+  static int ScaledNegRem(double scale, double* a, int n, double* b, int m, double divisor, double* out, double tol) {
     return P::ScaledNegatedRemainder(scale, a, n, b, m, divisor, out, tol);
   }
   static int Sturm(double* p, int n, double* c, int* d, int* o, double tol) {
@@ -87,12 +86,16 @@ TEST(Sequences, KnownSturmAndHabichtChains) {
     std::vector<double> p;
     std::vector<std::vector<double>> sturm, habicht;
   } cases[] = {
-      {"x^3 - 3x", {1, 0, -3, 0}, {{1, 0, -3, 0}, {3, 0, -3}, {2, 0}, {3}},
+      {"x^3 - 3x",
+       {1, 0, -3, 0},
+       {{1, 0, -3, 0}, {3, 0, -3}, {2, 0}, {3}},
        {{1, 0, -3, 0}, {3, 0, -3}, {18, 0}, {108}}},
       {"2x - 4 (n = 1)", {2, -4}, {{2, -4}, {2}}, {{2, -4}, {2}}},
       {"x^3 + 1", {1, 0, 0, 1}, {{1, 0, 0, 1}, {3, 0, 0}, {-1}}, {}},
-      {"(x-1)^2 (x-2): ends in a multiple of x - 1", orvtest::FromRealRoots({1, 1, 2}),
-       {orvtest::FromRealRoots({1, 1, 2}), {3, -8, 5}, {2.0 / 9, -2.0 / 9}}, {orvtest::FromRealRoots({1, 1, 2}), {3, -8, 5}, {2, -2}}},
+      {"(x-1)^2 (x-2): ends in a multiple of x - 1",
+       orvtest::FromRealRoots({1, 1, 2}),
+       {orvtest::FromRealRoots({1, 1, 2}), {3, -8, 5}, {2.0 / 9, -2.0 / 9}},
+       {orvtest::FromRealRoots({1, 1, 2}), {3, -8, 5}, {2, -2}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -169,8 +172,10 @@ TEST(Division, RelativeCancellationTest) {
     double q[1], r[1] = {-7};
     EXPECT_EQ(I::Divide(a, 1, b, 1, q, r, 1e-8), c.degree);
     EXPECT_EQ(q[0], 1);
-    if (c.degree < 0) EXPECT_EQ(r[0], 0.0);
-    else EXPECT_NEAR(r[0], c.e, 1e-15);
+    if (c.degree < 0)
+      EXPECT_EQ(r[0], 0.0);
+    else
+      EXPECT_NEAR(r[0], c.e, 1e-15);
   }
   // Lower-degree numerator: copied as the remainder, quotient 0.
   double a[2] = {3, 4}, b[3] = {1, 0, 1}, q[1] = {9}, r[2];

@@ -36,8 +36,8 @@ const char* KindName(RootKind k) {
 }
 
 std::string Describe(const RootResult& r) {
-  std::string s = "status " + std::to_string(static_cast<int>(r.status)) + ", " +
-                  std::to_string(r.evaluations) + " evaluations:";
+  std::string s =
+      "status " + std::to_string(static_cast<int>(r.status)) + ", " + std::to_string(r.evaluations) + " evaluations:";
   for (const Root& q : r.roots)
     s += " [" + std::to_string(q.lower) + ", " + std::to_string(q.upper) + " " + KindName(q.kind) + "]";
   return s;
@@ -107,7 +107,12 @@ std::vector<double> ChebyshevRoots(int n) {
 TEST(FindRoots, SinOverTwentyPeriods) {
   std::vector<double> want;
   for (int k = 1; k <= 40; ++k) want.push_back(k * kPi);
-  const RootResult r = FindRoots([](auto x) { using std::sin; return sin(x); }, 0.5, 0.5 + 40 * kPi);
+  const RootResult r = FindRoots(
+      [](auto x) {
+        using std::sin;
+        return sin(x);
+      },
+      0.5, 0.5 + 40 * kPi);
   ExpectPoints(r, Crossings(want), 1e-11);
 }
 
@@ -137,44 +142,63 @@ TEST(FindRoots, ProductsOfKnownFactors) {
   const Case cases[] = {
       {"Wilkinson degree 20 (product form)", wilkinson(20), 0.0, 21.0, w20},
       {"(x - 1)^2 sin x: the touching root told apart",
-       [](orv::Dual x) { return (x - 1) * (x - 1) * sin(x); }, -4.0, 4.0,
-       {{-kPi, RootKind::Crossing}, {0.0, RootKind::Crossing}, {1.0, RootKind::Touching},
-        {kPi, RootKind::Crossing}}},
-      {"close pair 1e-4 apart", [](orv::Dual x) { return (x - 0.3) * (x - 0.3001) * (x + 0.5); }, -1.0, 1.0,
+       [](orv::Dual x) { return (x - 1) * (x - 1) * sin(x); },
+       -4.0,
+       4.0,
+       {{-kPi, RootKind::Crossing}, {0.0, RootKind::Crossing}, {1.0, RootKind::Touching}, {kPi, RootKind::Crossing}}},
+      {"close pair 1e-4 apart",
+       [](orv::Dual x) { return (x - 0.3) * (x - 0.3001) * (x + 0.5); },
+       -1.0,
+       1.0,
        {{-0.5, RootKind::Crossing}, {0.3, RootKind::Crossing}, {0.3001, RootKind::Crossing}}},
-      {"triple root", [](orv::Dual x) { return (x - 0.25) * (x - 0.25) * (x - 0.25) * (x + 2); }, -3.0, 1.0,
+      {"triple root",
+       [](orv::Dual x) { return (x - 0.25) * (x - 0.25) * (x - 0.25) * (x + 2); },
+       -3.0,
+       1.0,
        {{-2.0, RootKind::Crossing}, {0.25, RootKind::Crossing}}},
-      {"roots on both ends", [](orv::Dual x) { return x * (x - 2) * (x - 1); }, 0.0, 2.0,
+      {"roots on both ends",
+       [](orv::Dual x) { return x * (x - 2) * (x - 1); },
+       0.0,
+       2.0,
        {{0.0, RootKind::Crossing}, {1.0, RootKind::Crossing}, {2.0, RootKind::Crossing}}},
-      {"touching root at an end", [](orv::Dual x) { return (x - 2) * (x - 2) * (x + 1); }, 0.0, 2.0,
+      {"touching root at an end",
+       [](orv::Dual x) { return (x - 2) * (x - 2) * (x + 1); },
+       0.0,
+       2.0,
        {{2.0, RootKind::Touching}}},
       {"no root: x^2 + 1", [](orv::Dual x) { return x * x + 1; }, -3.0, 3.0, {}},
       // Dips of one sign whose bottom lies above the band by a little: no
       // root, however far the pieces around the bottom are narrowed.
-      {"near miss: (x - 1/3)^2 + 1e-9", [](orv::Dual x) { return (x - 1.0 / 3) * (x - 1.0 / 3) + 1e-9; },
-       -2.0, 3.0, {}},
+      {"near miss: (x - 1/3)^2 + 1e-9",
+       [](orv::Dual x) { return (x - 1.0 / 3) * (x - 1.0 / 3) + 1e-9; },
+       -2.0,
+       3.0,
+       {}},
       {"near misses: cos x + 1 + 1e-9", [](orv::Dual x) { return cos(x) + 1 + 1e-9; }, 0.0, 20.0, {}},
       // And dips a little below: two crossings 2 sqrt(1e-9) apart, and a
       // pair 1e-6 apart beside a simple root.
-      {"near touch: (x - 1/3)^2 - 1e-9", [](orv::Dual x) { return (x - 1.0 / 3) * (x - 1.0 / 3) - 1e-9; },
-       -2.0, 3.0, Crossings({1.0 / 3 - std::sqrt(1e-9), 1.0 / 3 + std::sqrt(1e-9)})},
+      {"near touch: (x - 1/3)^2 - 1e-9", [](orv::Dual x) { return (x - 1.0 / 3) * (x - 1.0 / 3) - 1e-9; }, -2.0, 3.0,
+       Crossings({1.0 / 3 - std::sqrt(1e-9), 1.0 / 3 + std::sqrt(1e-9)})},
       {"close pair 1e-6 apart", [](orv::Dual x) { return (x - 0.3) * (x - 0.300001) * (x + 2); }, -1.0, 1.0,
        Crossings({0.3, 0.300001})},
       // Pairs of roots inside a half whose end data hide them from the
       // solver: found by sampling where the model comes nearest zero.
       {"pair hidden from the end data",
        [](orv::Dual x) { return (x + 7.003) * (x + 0.888) * (x + 0.513) * (x + 0.434) * (x - 4.619) * (x - 6.582); },
-       -4.0, 7.0,
-       {{-0.888, RootKind::Crossing}, {-0.513, RootKind::Crossing}, {-0.434, RootKind::Crossing},
-        {4.619, RootKind::Crossing}, {6.582, RootKind::Crossing}}},
+       -4.0,
+       7.0,
+       {{-0.888, RootKind::Crossing},
+        {-0.513, RootKind::Crossing},
+        {-0.434, RootKind::Crossing},
+        {4.619, RootKind::Crossing},
+        {6.582, RootKind::Crossing}}},
       {"pair beside a root, degree 10",
        [](orv::Dual x) {
          orv::Dual p = 1.0;
          for (double r : {2.52, 2.263, 3.918, -5.631, 7.328, 2.859, 3.707, -1.178, -2.9, 2.381}) p = p * (x - r);
          return p;
        },
-       -7.0, 8.0,
-       Crossings({-5.631, -2.9, -1.178, 2.263, 2.381, 2.52, 2.859, 3.707, 3.918, 7.328})},
+       -7.0, 8.0, Crossings({-5.631, -2.9, -1.178, 2.263, 2.381, 2.52, 2.859, 3.707, 3.918, 7.328})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -189,20 +213,42 @@ TEST(FindRoots, ProductsOfKnownFactors) {
 TEST(FindRoots, SteepFrontsAndFastOscillation) {
   for (double k : {1.0, 10.0, 100.0, 1000.0}) {
     SCOPED_TRACE(k);
-    ExpectPoints(FindRoots([k](auto x) { using std::tanh; return tanh(k * (x - 0.3)); }, -1.0, 1.0),
+    ExpectPoints(FindRoots(
+                     [k](auto x) {
+                       using std::tanh;
+                       return tanh(k * (x - 0.3));
+                     },
+                     -1.0, 1.0),
                  {{0.3, RootKind::Crossing}}, 1e-11);
   }
   std::vector<double> want;
   for (int k = 6; k >= 1; --k) want.push_back(1 / (k * kPi));
-  ExpectPoints(FindRoots([](auto x) { using std::sin; return sin(1 / x); }, 0.05, 1.0), Crossings(want), 1e-12);
+  ExpectPoints(FindRoots(
+                   [](auto x) {
+                     using std::sin;
+                     return sin(1 / x);
+                   },
+                   0.05, 1.0),
+               Crossings(want), 1e-12);
 }
 
 TEST(FindRoots, TranscendentalRootsAgainstMpmath) {
-  ExpectPoints(FindRoots([](auto x) { using std::cos; return cos(3 * x) - x / 4; }, -4.0, 4.0),
+  ExpectPoints(FindRoots(
+                   [](auto x) {
+                     using std::cos;
+                     return cos(3 * x) - x / 4;
+                   },
+                   -4.0, 4.0),
                Crossings(Table(kCos3xMinusQuarterX)), 1e-12);
   RootOptions o;
   o.fTol = 1e-12;  // the wide range of e^x sin x needs an absolute band
-  ExpectPoints(FindRoots([](auto x) { using std::exp; using std::sin; return exp(x) * sin(x) - 1; }, 0.0, 10.0, o),
+  ExpectPoints(FindRoots(
+                   [](auto x) {
+                     using std::exp;
+                     using std::sin;
+                     return exp(x) * sin(x) - 1;
+                   },
+                   0.0, 10.0, o),
                Crossings(Table(kExpSinMinusOne)), 1e-12);
 }
 
@@ -223,15 +269,15 @@ TEST(FindRoots, BlackBoxFindsTheSameRoots) {
   const RootResult r = FindRootsBlackBox([](double x) { return std::sin(x); }, 0.5, 0.5 + 10 * kPi);
   ExpectPoints(r, Crossings(want), 1e-11);
   EXPECT_EQ(r.evaluations % 3, 0);  // three calls per sample
-  ExpectPoints(FindRootsBlackBox([](double x) { return (x - 1) * (x - 1) * std::sin(x); }, -4.0, 4.0),
-               {{-kPi, RootKind::Crossing}, {0.0, RootKind::Crossing}, {1.0, RootKind::Touching},
-                {kPi, RootKind::Crossing}},
-               1e-4);
+  ExpectPoints(
+      FindRootsBlackBox([](double x) { return (x - 1) * (x - 1) * std::sin(x); }, -4.0, 4.0),
+      {{-kPi, RootKind::Crossing}, {0.0, RootKind::Crossing}, {1.0, RootKind::Touching}, {kPi, RootKind::Crossing}},
+      1e-4);
   ExpectPoints(FindRootsBlackBox(Chebyshev(20), -1.0, 1.0), Crossings(ChebyshevRoots(20)), 1e-12);
   // Differences across a kink are wrong within their step: the pieces there
   // are decided from values, not split down to the floor everywhere.
-  const RootResult z = FindRootsBlackBox([](double x) { return std::max(x - 1, 0.0) + std::min(x + 1, 0.0); },
-                                         -3.0, 3.0);
+  const RootResult z =
+      FindRootsBlackBox([](double x) { return std::max(x - 1, 0.0) + std::min(x + 1, 0.0); }, -3.0, 3.0);
   SCOPED_TRACE(Describe(z));
   EXPECT_EQ(z.status, RootStatus::Ok);
   EXPECT_LT(z.evaluations, 10000);
@@ -244,12 +290,22 @@ TEST(FindRoots, BlackBoxFindsTheSameRoots) {
 TEST(FindRoots, ScaleOfXAndOfFDoesNotMatter) {
   for (double s : {1e-30, 1.0, 1e30}) {
     SCOPED_TRACE(s);
-    ExpectPoints(FindRoots([s](auto x) { using std::sin; return s * sin(x); }, 0.5, 0.5 + 4 * kPi),
+    ExpectPoints(FindRoots(
+                     [s](auto x) {
+                       using std::sin;
+                       return s * sin(x);
+                     },
+                     0.5, 0.5 + 4 * kPi),
                  Crossings({kPi, 2 * kPi, 3 * kPi, 4 * kPi}), 1e-11);
   }
   for (double s : {1e-6, 1e6}) {
     SCOPED_TRACE(s);
-    ExpectPoints(FindRoots([s](auto x) { using std::sin; return sin(x / s); }, 0.5 * s, (0.5 + 4 * kPi) * s),
+    ExpectPoints(FindRoots(
+                     [s](auto x) {
+                       using std::sin;
+                       return sin(x / s);
+                     },
+                     0.5 * s, (0.5 + 4 * kPi) * s),
                  Crossings({kPi * s, 2 * kPi * s, 3 * kPi * s, 4 * kPi * s}), 1e-11 * s);
   }
   // Far from the origin: the abscissa tolerance follows the ends.
@@ -262,7 +318,12 @@ TEST(FindRoots, ScaleOfXAndOfFDoesNotMatter) {
 // lie in a band of width 1e9.
 TEST(FindRoots, PoleAtAnEndDoesNotWidenTheBand) {
   ExpectPoints(FindRoots([](auto x) { return 1 / x - 1; }, 1e-12, 3.0), {{1.0, RootKind::Crossing}}, 1e-12);
-  ExpectPoints(FindRoots([](auto x) { using std::exp; return exp(-1 / (x * x * x)) - 0.5; }, 0.05, 3.0),
+  ExpectPoints(FindRoots(
+                   [](auto x) {
+                     using std::exp;
+                     return exp(-1 / (x * x * x)) - 0.5;
+                   },
+                   0.05, 3.0),
                {{std::cbrt(1 / std::log(2.0)), RootKind::Crossing}}, 1e-12);
 }
 
@@ -282,7 +343,12 @@ TEST(FindRoots, UnresolvedPiecesStayDisjoint) {
 TEST(FindRoots, DeepSplitsOfAHugeInterval) {
   RootOptions o;
   o.xTol = 1e-6;
-  const RootResult r = FindRoots([](auto x) { using std::sqrt; return sqrt(x + 3.5) - 2; }, -1e300, 10.0, o);
+  const RootResult r = FindRoots(
+      [](auto x) {
+        using std::sqrt;
+        return sqrt(x + 3.5) - 2;
+      },
+      -1e300, 10.0, o);
   SCOPED_TRACE(Describe(r));
   EXPECT_EQ(r.status, RootStatus::Ok);
   ExpectOrderedAndDisjoint(r);
@@ -345,7 +411,12 @@ TEST(FindRoots, PolesJumpsAndNaNAreUnresolved) {
   EXPECT_EQ(j.roots[0].kind, RootKind::Unresolved);
   EXPECT_NEAR(j.roots[0].lower, 0.2, 1e-9);
   // log is NaN on [-1, 0): that stretch is Unresolved, the root at 1 found.
-  const RootResult l = FindRoots([](auto x) { using std::log; return log(x); }, -1.0, 2.0);
+  const RootResult l = FindRoots(
+      [](auto x) {
+        using std::log;
+        return log(x);
+      },
+      -1.0, 2.0);
   SCOPED_TRACE(Describe(l));
   ASSERT_EQ(l.roots.size(), 2u);
   EXPECT_EQ(l.roots[0].kind, RootKind::Unresolved);
@@ -370,9 +441,15 @@ TEST(FindRoots, InvalidInputEvaluatesNothing) {
   budgetNeg.maxEvaluations = -5;
   certify.certify = true;
   const Case cases[] = {
-      {"a == b", 1.0, 1.0, {}},      {"a > b", 2.0, 1.0, {}},         {"NaN end", nan, 1.0, {}},
-      {"infinite end", 0.0, inf, {}}, {"negative xTol", 0.0, 1.0, negX}, {"NaN fTol", 0.0, 1.0, nanF},
-      {"infinite xTol", 0.0, 1.0, infX}, {"budget 0", 0.0, 1.0, budget0}, {"budget < 0", 0.0, 1.0, budgetNeg},
+      {"a == b", 1.0, 1.0, {}},
+      {"a > b", 2.0, 1.0, {}},
+      {"NaN end", nan, 1.0, {}},
+      {"infinite end", 0.0, inf, {}},
+      {"negative xTol", 0.0, 1.0, negX},
+      {"NaN fTol", 0.0, 1.0, nanF},
+      {"infinite xTol", 0.0, 1.0, infX},
+      {"budget 0", 0.0, 1.0, budget0},
+      {"budget < 0", 0.0, 1.0, budgetNeg},
       {"certify (reserved)", 0.0, 1.0, certify},
   };
   for (const Case& c : cases) {
@@ -397,8 +474,10 @@ void ExpectCovered(const RootResult& r, const std::vector<double>& truth, double
   for (double t : truth) {
     bool covered = false;
     for (const Root& q : r.roots) {
-      if (q.kind == RootKind::Unresolved) covered = covered || (q.lower <= t + tol && t - tol <= q.upper);
-      else covered = covered || std::fabs(q.lower - t) <= tol;
+      if (q.kind == RootKind::Unresolved)
+        covered = covered || (q.lower <= t + tol && t - tol <= q.upper);
+      else
+        covered = covered || std::fabs(q.lower - t) <= tol;
     }
     EXPECT_TRUE(covered) << "root " << t << " neither found nor in an Unresolved piece";
   }
@@ -417,7 +496,12 @@ TEST(FindRoots, BudgetExhaustedKeepsWhatWasFound) {
     SCOPED_TRACE(budget);
     RootOptions o;
     o.maxEvaluations = budget;
-    const RootResult r = FindRoots([](auto x) { using std::sin; return sin(x); }, 0.5, 0.5 + 40 * kPi, o);
+    const RootResult r = FindRoots(
+        [](auto x) {
+          using std::sin;
+          return sin(x);
+        },
+        0.5, 0.5 + 40 * kPi, o);
     SCOPED_TRACE(Describe(r));
     EXPECT_EQ(r.status, RootStatus::BudgetExhausted);
     EXPECT_LE(r.evaluations, budget);
@@ -474,13 +558,17 @@ TEST(FindRoots, ExplicitTolerances) {
   // x^2 + 1e-10 into a touching root, the default finds none.
   RootOptions coarse;
   coarse.xTol = 1e-6;
-  ExpectPoints(FindRoots([](auto x) { using std::sin; return sin(x); }, 0.5, 10.0, coarse),
+  ExpectPoints(FindRoots(
+                   [](auto x) {
+                     using std::sin;
+                     return sin(x);
+                   },
+                   0.5, 10.0, coarse),
                Crossings({kPi, 2 * kPi, 3 * kPi}), 1e-6);
   ExpectPoints(FindRoots([](auto x) { return x * x + 1e-10; }, -1.0, 1.3), {}, 0);
   RootOptions wide;
   wide.fTol = 1e-9;
-  ExpectPoints(FindRoots([](auto x) { return x * x + 1e-10; }, -1.0, 1.3, wide), {{0.0, RootKind::Touching}},
-               1e-6);
+  ExpectPoints(FindRoots([](auto x) { return x * x + 1e-10; }, -1.0, 1.3, wide), {{0.0, RootKind::Touching}}, 1e-6);
 }
 
 }  // namespace

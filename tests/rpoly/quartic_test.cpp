@@ -63,25 +63,38 @@ TEST(QuarticRealZeros, SlotsAreJudgedByThePolynomial) {
     double tol;
   } cases[] = {
       // (x - (0.5 + 1e-4 i))(x - (0.5 - 1e-4 i))(x^2 + 1): p >= 1e-8 near 0.5.
-      {"complex pair near the axis taken for two real zeros", Product({{1, -1, 0.25 + 1e-8}, {1, 0, 1}}),
-       {0.49995, 0.50005, 0, 0}, {0, 0, 1, -1}, {}, 0},
+      {"complex pair near the axis taken for two real zeros",
+       Product({{1, -1, 0.25 + 1e-8}, {1, 0, 1}}),
+       {0.49995, 0.50005, 0, 0},
+       {0, 0, 1, -1},
+       {},
+       0},
       // (x - 1)(x - 1.001)(x^2 + 1): p(1.0005) < 0 < p(1.0005 -+ 0.0008).
-      {"real pair taken for a complex one", Product({{1, -1}, {1, -1.001}, {1, 0, 1}}),
-       {1.0005, 1.0005, 0, 0}, {0.0004, -0.0004, 1, -1}, {1, 1.001}, 1e-15},
+      {"real pair taken for a complex one",
+       Product({{1, -1}, {1, -1.001}, {1, 0, 1}}),
+       {1.0005, 1.0005, 0, 0},
+       {0.0004, -0.0004, 1, -1},
+       {1, 1.001},
+       1e-15},
       // (x - 1)^2 (x^2 + 1): p(1) = 0 exactly, no decided sign at the pair.
-      {"double root: p cannot tell", Product({{1, -1}, {1, -1}, {1, 0, 1}}),
-       {1, 1, 0, 0}, {1e-8, -1e-8, 1, -1}, {}, 0},
+      {"double root: p cannot tell", Product({{1, -1}, {1, -1}, {1, 0, 1}}), {1, 1, 0, 0}, {1e-8, -1e-8, 1, -1}, {}, 0},
       // Roots 1.82061148 and 1.82069229 (mpmath) 8e-5 apart, resolved by the
       // search as two zeros near the maximum of p between them (p = 1.4e-11
       // there, its bound 7e-14), beside a real zero a little off. p decides
       // both roots: they are written, and the third zero is polished.
       {"a close real pair the search resolved poorly",
        {1.0, -4.54655154375555, 4.935302227653452, 3.1012352661543163, -5.5547419008608205},
-       {-0.91873367824338048, 1.820658630224016, 1.8239814297841741, 1.8206451619907398}, {0, 0, 0, 0},
-       {-0.9187336782433805, 1.8206114798361666, 1.8206922945613628, 1.823981447601401}, 4e-7},
+       {-0.91873367824338048, 1.820658630224016, 1.8239814297841741, 1.8206451619907398},
+       {0, 0, 0, 0},
+       {-0.9187336782433805, 1.8206114798361666, 1.8206922945613628, 1.823981447601401},
+       4e-7},
       // The search's real zeros of (x - 1)(x - 2)(x^2 + 1) pass as they are.
-      {"real zeros that check out are kept bit for bit", Product({{1, -1}, {1, -2}, {1, 0, 1}}),
-       {2, 1, 0, 0}, {0, 0, 1, -1}, {1, 2}, 0},
+      {"real zeros that check out are kept bit for bit",
+       Product({{1, -1}, {1, -2}, {1, 0, 1}}),
+       {2, 1, 0, 0},
+       {0, 0, 1, -1},
+       {1, 2},
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

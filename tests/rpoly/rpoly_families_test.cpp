@@ -65,7 +65,7 @@ TEST(RpolyFamilies, BadlyScaledPolynomialsConverge) {
   struct Case {
     int n;
     double scale;
-  } cases[] = {{3, 1e83}, {3, 1e95}, {4, 1e66}, {4, 1e72}, {5, 1e58}, {5, 1e61},
+  } cases[] = {{3, 1e83}, {3, 1e95}, {4, 1e66}, {4, 1e72},    {5, 1e58}, {5, 1e61},
                {6, 1e47}, {7, 1e42}, {8, 1e36}, {8, 3.3e-20}, {9, 1e32}, {10, 1e29}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.n) + " scaled by " + std::to_string(c.scale));

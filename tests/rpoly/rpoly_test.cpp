@@ -1,8 +1,8 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -42,8 +42,7 @@ std::vector<Complex> ExpectedZeros(const std::vector<ChosenRoot>& roots) {
 
 // Every expected zero is matched to a distinct computed one within tol
 // (absolute, or relative to the zero's modulus when larger than 1).
-void ExpectSameZeros(const std::vector<Complex>& expected, const std::vector<Complex>& computed,
-                     double tol) {
+void ExpectSameZeros(const std::vector<Complex>& expected, const std::vector<Complex>& computed, double tol) {
   ASSERT_EQ(expected.size(), computed.size());
   std::vector<bool> used(computed.size(), false);
   for (const Complex& z : expected) {
@@ -54,8 +53,7 @@ void ExpectSameZeros(const std::vector<Complex>& expected, const std::vector<Com
     ASSERT_GE(best, 0);
     used[best] = true;
     const double scale = std::max(1.0, std::abs(z));
-    EXPECT_LE(std::abs(computed[best] - z), tol * scale)
-        << "expected " << z << ", nearest found " << computed[best];
+    EXPECT_LE(std::abs(computed[best] - z), tol * scale) << "expected " << z << ", nearest found " << computed[best];
   }
 }
 
@@ -159,8 +157,7 @@ TEST(QuadraticShiftIteration, ConvergesToAComplexFactorAndDeflates) {
   orv::JenkinsTraubState s = StateFor(FromRoots({{-0.5, std::sqrt(0.75), 1}, {3, 0, 1}, {-2, 0, 1}}));
   ASSERT_EQ(orv::QuadraticShiftIteration(s, 1.05, 0.95), 2);
   EXPECT_LE(s.steps, 20);
-  ExpectSameZeros({{-0.5, std::sqrt(0.75)}, {-0.5, -std::sqrt(0.75)}},
-                  {{s.szr, s.szi}, {s.lzr, s.lzi}}, 1e-12);
+  ExpectSameZeros({{-0.5, std::sqrt(0.75)}, {-0.5, -std::sqrt(0.75)}}, {{s.szr, s.szi}, {s.lzr, s.lzi}}, 1e-12);
   // The quotient is (z - 3)(z + 2) = z^2 - z - 6.
   EXPECT_NEAR(s.qp[0], 1.0, 1e-12);
   EXPECT_NEAR(s.qp[1], -1.0, 1e-12);
@@ -303,26 +300,43 @@ const std::vector<KnownCase>& KnownCases() {
       {"deg 4: (x-1)^2 (x+3)(x-0.5)", {{1, 0, 2}, {-3, 0, 1}, {0.5, 0, 1}}, 2, 1e-7},
       {"deg 5: (x-1)^3 (x^2+x+1)", {{1, 0, 3}, {-0.5, 0.8660254037844386, 1}}, 1, 1e-4},
       {"deg 5: mixed signs and pairs", {{-4, 0, 1}, {0.25, 0, 1}, {2, 3, 1}}, 0.5, 1e-11},
-      {"deg 6: x^6 - 1 by its factors", {{1, 0, 1}, {-1, 0, 1}, {0.5, 0.8660254037844386, 1},
-                                          {-0.5, 0.8660254037844386, 1}}, 1, 1e-12},
-      {"deg 6: cluster 1, 1.001, 1.002 and a pair", {{1, 0, 1}, {1.001, 0, 1}, {1.002, 0, 1},
-                                                      {-2, 1, 1}, {5, 0, 1}}, 1, 1e-6},
-      {"deg 7: seven distinct reals", {{-3, 0, 1}, {-2, 0, 1}, {-1, 0, 1}, {0.5, 0, 1},
-                                       {1.5, 0, 1}, {2.5, 0, 1}, {4, 0, 1}}, 1, 1e-9},
+      {"deg 6: x^6 - 1 by its factors",
+       {{1, 0, 1}, {-1, 0, 1}, {0.5, 0.8660254037844386, 1}, {-0.5, 0.8660254037844386, 1}},
+       1,
+       1e-12},
+      {"deg 6: cluster 1, 1.001, 1.002 and a pair",
+       {{1, 0, 1}, {1.001, 0, 1}, {1.002, 0, 1}, {-2, 1, 1}, {5, 0, 1}},
+       1,
+       1e-6},
+      {"deg 7: seven distinct reals",
+       {{-3, 0, 1}, {-2, 0, 1}, {-1, 0, 1}, {0.5, 0, 1}, {1.5, 0, 1}, {2.5, 0, 1}, {4, 0, 1}},
+       1,
+       1e-9},
       {"deg 7: double complex pair", {{1, 1, 2}, {-2, 0, 1}, {3, 0, 1}, {0.5, 0, 1}}, 1, 1e-6},
-      {"deg 8: magnitudes 1e-3 ... 1e3", {{1e-3, 0, 1}, {-1e-2, 0, 1}, {0.1, 0, 1}, {-1, 0, 1},
-                                          {10, 0, 1}, {-100, 0, 1}, {1000, 0, 1}, {3, 0, 1}},
-       1, 1e-9},
+      {"deg 8: magnitudes 1e-3 ... 1e3",
+       {{1e-3, 0, 1}, {-1e-2, 0, 1}, {0.1, 0, 1}, {-1, 0, 1}, {10, 0, 1}, {-100, 0, 1}, {1000, 0, 1}, {3, 0, 1}},
+       1,
+       1e-9},
       {"deg 8: four complex pairs", {{1, 1, 1}, {-1, 2, 1}, {0.5, -3, 1}, {-2, 0.5, 1}}, 1, 1e-10},
-      {"deg 9: triple, double and simple", {{2, 0, 3}, {-1, 0, 2}, {0, 3, 1}, {4, 0, 1},
-                                            {-3, 0, 1}}, 1, 1e-4},
-      {"deg 10: ten distinct reals", {{-5, 0, 1}, {-4, 0, 1}, {-3, 0, 1}, {-2, 0, 1}, {-1, 0, 1},
-                                      {1, 0, 1}, {2, 0, 1}, {3, 0, 1}, {4, 0, 1}, {5, 0, 1}},
-       1, 1e-7},
-      {"deg 10: five pairs on circles", {{0.6, 0.8, 1}, {-0.8, 0.6, 1}, {1.2, 1.6, 1},
-                                         {-1.6, 1.2, 1}, {0, 2.5, 1}}, 1, 1e-9},
-      {"deg 10: (x-1)^4 (x+2)^2 and pairs", {{1, 0, 4}, {-2, 0, 2}, {0.5, 1, 1}, {-1, 3, 1}},
-       1, 2e-3},
+      {"deg 9: triple, double and simple", {{2, 0, 3}, {-1, 0, 2}, {0, 3, 1}, {4, 0, 1}, {-3, 0, 1}}, 1, 1e-4},
+      {"deg 10: ten distinct reals",
+       {{-5, 0, 1},
+        {-4, 0, 1},
+        {-3, 0, 1},
+        {-2, 0, 1},
+        {-1, 0, 1},
+        {1, 0, 1},
+        {2, 0, 1},
+        {3, 0, 1},
+        {4, 0, 1},
+        {5, 0, 1}},
+       1,
+       1e-7},
+      {"deg 10: five pairs on circles",
+       {{0.6, 0.8, 1}, {-0.8, 0.6, 1}, {1.2, 1.6, 1}, {-1.6, 1.2, 1}, {0, 2.5, 1}},
+       1,
+       1e-9},
+      {"deg 10: (x-1)^4 (x+2)^2 and pairs", {{1, 0, 4}, {-2, 0, 2}, {0.5, 1, 1}, {-1, 3, 1}}, 1, 2e-3},
   };
   return cases;
 }
@@ -362,8 +376,7 @@ TEST(JenkinsTraubSolve, PowerOfTwoScalingKeepsTheZeros) {
     SCOPED_TRACE(c.label);
     const std::vector<double> p = FromRoots(c.roots, c.lead);
     const std::vector<Complex> expected = ExpectedZeros(c.roots);
-    for (double factor : {std::ldexp(1.0, 100), std::ldexp(1.0, -100), std::ldexp(1.0, 960),
-                          std::ldexp(1.0, -1000)}) {
+    for (double factor : {std::ldexp(1.0, 100), std::ldexp(1.0, -100), std::ldexp(1.0, 960), std::ldexp(1.0, -1000)}) {
       SCOPED_TRACE(factor);
       std::vector<double> scaled = p;
       double maxMag = 0;
@@ -487,8 +500,17 @@ TEST(Rpoly, RealRootsAreThoseOfTheSearch) {
       {"x^3-6x^2+11x-6", {1, -6, 11, -6}, {1, 2, 3}},
       {"x^4-1", {1, 0, 0, 0, -1}, {1, -1}},
       {"x^6-1", {1, 0, 0, 0, 0, 0, -1}, {1, -1}},
-      {"ten distinct reals", FromRoots({{-5, 0, 1}, {-4, 0, 1}, {-3, 0, 1}, {-2, 0, 1}, {-1, 0, 1},
-                                        {1, 0, 1}, {2, 0, 1}, {3, 0, 1}, {4, 0, 1}, {5, 0, 1}}),
+      {"ten distinct reals",
+       FromRoots({{-5, 0, 1},
+                  {-4, 0, 1},
+                  {-3, 0, 1},
+                  {-2, 0, 1},
+                  {-1, 0, 1},
+                  {1, 0, 1},
+                  {2, 0, 1},
+                  {3, 0, 1},
+                  {4, 0, 1},
+                  {5, 0, 1}}),
        {-5, -4, -3, -2, -1, 1, 2, 3, 4, 5}},
   };
   for (const auto& c : cases) {
@@ -535,10 +557,9 @@ TEST(Rpoly, BadInputEndsWithinBounds) {
   for (int degree = 1; degree <= 10; ++degree) {
     for (int at = 0; at <= degree; ++at) {
       for (double bad : {kNaN, kInf, -kInf}) {
-        SCOPED_TRACE("degree " + std::to_string(degree) + ", bad value " + std::to_string(bad) +
-                     " at " + std::to_string(at));
-        std::vector<double> p =
-            FromRoots({{1, 0, 1}, {-2, 0, 1}, {0.5, 1, 1}, {3, 0, 2}, {-1, 2, 1}, {2, 0, 1}});
+        SCOPED_TRACE("degree " + std::to_string(degree) + ", bad value " + std::to_string(bad) + " at " +
+                     std::to_string(at));
+        std::vector<double> p = FromRoots({{1, 0, 1}, {-2, 0, 1}, {0.5, 1, 1}, {3, 0, 2}, {-1, 2, 1}, {2, 0, 1}});
         p.resize(degree + 1);
         p[at] = bad;
         std::vector<double> roots(degree + 3, kSentinel);
@@ -645,8 +666,8 @@ TEST(SolveQuartic, BadInputEndsWithinBounds) {
   for (int drop = 0; drop <= 3; ++drop)
     for (int at = drop; at < 5; ++at)
       for (double bad : {kNaN, kInf, -kInf}) {
-        SCOPED_TRACE("leading zeros " + std::to_string(drop) + ", bad " + std::to_string(bad) +
-                     " at " + std::to_string(at));
+        SCOPED_TRACE("leading zeros " + std::to_string(drop) + ", bad " + std::to_string(bad) + " at " +
+                     std::to_string(at));
         double q[5];
         for (int i = 0; i < 5; ++i) q[i] = i < drop ? 0.0 : base[i];
         q[at] = bad;
@@ -683,8 +704,7 @@ TEST(SolveQuartic, CubicBranchesAgainstKnownRoots) {
     std::vector<double> p = FromRoots({{r0, 0, 1}, {r1, 0, 1}, {r2, 0, 1}}, lead);
     double roots[3];
     ASSERT_EQ(orv::CubicRealRoots(p[0], p[1], p[2], p[3], roots), 3);
-    ExpectSameZeros({{r0, 0}, {r1, 0}, {r2, 0}},
-                    {{roots[0], 0}, {roots[1], 0}, {roots[2], 0}}, 1e-9);
+    ExpectSameZeros({{r0, 0}, {r1, 0}, {r2, 0}}, {{roots[0], 0}, {roots[1], 0}, {roots[2], 0}}, 1e-9);
     const double im = 0.2 + std::fabs(u(rng));
     p = FromRoots({{r0, 0, 1}, {r1, im, 1}}, lead);
     ASSERT_EQ(orv::CubicRealRoots(p[0], p[1], p[2], p[3], roots), 1);

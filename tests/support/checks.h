@@ -18,8 +18,8 @@ inline ::testing::AssertionResult CountInRangeTailUntouched(int count, int lo, i
     return ::testing::AssertionFailure() << "count " << count << " outside [" << lo << ", " << hi << "]";
   for (int i = std::max(count, 0); i < size; ++i)
     if (!(out[i] == sentinel))
-      return ::testing::AssertionFailure() << "entry " << i << " past the count " << count << " was written: "
-                                           << out[i];
+      return ::testing::AssertionFailure()
+             << "entry " << i << " past the count " << count << " was written: " << out[i];
   return ::testing::AssertionSuccess();
 }
 
