@@ -908,8 +908,6 @@ int PolynomialSolversUnivariate::SequenceBisectionSolve(double* coeffs, int degr
   }
 
   auto V = [&](double x) { return CountSignVariations(seq, degrees, offsets, count, x, nullptr); };
-  auto VS = [&](double x, int* sign) { return CountSignVariations(seq, degrees, offsets, count, x, sign); };
-  auto pAt = [&](double x) { return Horner(p, n, x); };
   // A chain that ends in a non-constant common factor, or whose degrees drop
   // by more than one, took some remainder coefficient for zero: its counts
   // depend on the division tolerance.
@@ -924,14 +922,25 @@ int PolynomialSolversUnivariate::SequenceBisectionSolve(double* coeffs, int degr
   };
   // Phases 3 to 5 on the current sequence, then the first step of phase 6:
   // both bound arrays sorted ascending. Returns the number of roots the
-  // counts show.
+  // counts show. The phases get closures that hold the sequence and p by
+  // value, made afresh for each sequence: with references to these locals,
+  // the compiler reloads them at every count and every evaluation of p in
+  // the innermost loops.
   Bounds bounds;
   auto isolateAndRefine = [&]() {
-    bounds = WorkingBounds(V, pAt, interval, tolerance, n, endFlags);
+    const int terms = count;
+    auto Vc = [seq, degrees, offsets, terms](double x) {
+      return CountSignVariations(seq, degrees, offsets, terms, x, nullptr);
+    };
+    auto VSc = [seq, degrees, offsets, terms](double x, int* sign) {
+      return CountSignVariations(seq, degrees, offsets, terms, x, sign);
+    };
+    auto pAt = [p, n](double x) { return Horner(p, n, x); };
+    bounds = WorkingBounds(Vc, pAt, interval, tolerance, n, endFlags);
     const int m = bounds.Vlo - bounds.Vhi;
     if (m < 1) return 0;
-    Isolate(V, pAt, bounds, m, tolerance, L, R);
-    Refine(VS, pAt, bounds.Vlo, m, tolerance, L, R);
+    Isolate(Vc, pAt, bounds, m, tolerance, L, R);
+    Refine(VSc, pAt, bounds.Vlo, m, tolerance, L, R);
     std::qsort(R, static_cast<size_t>(m), sizeof(double), CompareAscending);
     std::qsort(L, static_cast<size_t>(m), sizeof(double), CompareAscending);
     return m;
