@@ -33,6 +33,18 @@ inline bool Vanishes(double v) { return std::fabs(v) < kTinyMagnitude; }
 inline double Larger(double a, double b) { return a > b ? a : b; }
 inline double Smaller(double a, double b) { return a < b ? a : b; }
 
+// x * 2^e, as std::ldexp gives it, without the library call when 2^e is a
+// normal double: the product of x with that exact power of two is x 2^e
+// rounded once to nearest (exact unless it leaves the normal range), which
+// is what ldexp returns too, overflow and underflow included.
+inline double ScaleByPowerOfTwo(double x, int e) {
+  if (e < -1022 || e > 1023) return std::ldexp(x, e);
+  const std::uint64_t bits = static_cast<std::uint64_t>(e + 1023) << 52;
+  double scale;
+  std::memcpy(&scale, &bits, sizeof scale);
+  return x * scale;
+}
+
 // Removes entry i of a[0 ... count - 1], shifting the later ones down.
 inline void RemoveAt(double* a, int i, int count) {
   for (int j = i; j + 1 < count; ++j) a[j] = a[j + 1];
@@ -122,7 +134,7 @@ void ScaleToUnitRange(const double* coeffs, int n, double* p) {
   int e = 0;
   std::frexp(big, &e);  // big = m * 2^e, m in [0.5, 1)
   int shift = 1 - e;
-  if (std::fabs(std::ldexp(coeffs[n], shift)) < kTinyMagnitude) {
+  if (std::fabs(ScaleByPowerOfTwo(coeffs[n], shift)) < kTinyMagnitude) {
     int eLast = 0;
     std::frexp(coeffs[n], &eLast);
     int eTiny = 0;
@@ -130,8 +142,8 @@ void ScaleToUnitRange(const double* coeffs, int n, double* p) {
     const int needed = eTiny + 1 - eLast;  // keeps |coeffs[n]| * 2^shift above the threshold
     if (needed + e <= 1022) shift = needed;
   }
-  if (std::fabs(std::ldexp(coeffs[0], shift)) < kTinyMagnitude) shift = 0;
-  for (int i = 0; i <= n; ++i) p[i] = std::ldexp(coeffs[i], shift);
+  if (std::fabs(ScaleByPowerOfTwo(coeffs[0], shift)) < kTinyMagnitude) shift = 0;
+  for (int i = 0; i <= n; ++i) p[i] = ScaleByPowerOfTwo(coeffs[i], shift);
 }
 
 // The zero root and the roots merged into it, shared by both paths: roots
