@@ -45,6 +45,12 @@ inline double ScaleByPowerOfTwo(double x, int e) {
   return x * scale;
 }
 
+inline bool StrictlyAscending(const double* a, int count) {
+  for (int i = 1; i < count; ++i)
+    if (!(a[i - 1] < a[i])) return false;
+  return true;
+}
+
 // Removes entry i of a[0 ... count - 1], shifting the later ones down.
 inline void RemoveAt(double* a, int i, int count) {
   for (int j = i; j + 1 < count; ++j) a[j] = a[j + 1];
@@ -953,8 +959,11 @@ int PolynomialSolversUnivariate::SequenceBisectionSolve(double* coeffs, int degr
     if (m < 1) return 0;
     Isolate(Vc, pAt, bounds, m, tolerance, L, R);
     Refine(VSc, pAt, bounds.Vlo, m, tolerance, L, R);
-    std::qsort(R, static_cast<size_t>(m), sizeof(double), CompareAscending);
-    std::qsort(L, static_cast<size_t>(m), sizeof(double), CompareAscending);
+    // The isolation leaves the bounds ascending nearly always; a strictly
+    // ascending array is its own sorted order, so the sort (a library call
+    // per comparison) runs only when the check fails.
+    if (!StrictlyAscending(R, m)) std::qsort(R, static_cast<size_t>(m), sizeof(double), CompareAscending);
+    if (!StrictlyAscending(L, m)) std::qsort(L, static_cast<size_t>(m), sizeof(double), CompareAscending);
     return m;
   };
 
