@@ -472,6 +472,26 @@ struct Checker {
     *value = v;
     *size = s;
   }
+  // Evaluate at x0 and at x1 in one pass: term for term the same sums as two
+  // calls, so the same values, with one loop over the coefficients.
+  void EvaluatePair(double x0, double x1, double* v0, double* s0, double* v1, double* s1) const {
+    const double a0 = std::fabs(x0);
+    const double a1 = std::fabs(x1);
+    double u0 = p[0], u1 = p[0];
+    double t0 = std::fabs(p[0]), t1 = t0;
+    for (int i = 1; i <= n; ++i) {
+      const double c = p[i];
+      const double ac = std::fabs(c);
+      u0 = u0 * x0 + c;
+      u1 = u1 * x1 + c;
+      t0 = t0 * a0 + ac;
+      t1 = t1 * a1 + ac;
+    }
+    *v0 = u0;
+    *s0 = t0;
+    *v1 = u1;
+    *s1 = t1;
+  }
   // sum |c_j| a^j for a >= 0.
   double Size(double a) const {
     double s = std::fabs(p[0]);
@@ -561,8 +581,10 @@ bool QuickCheck(const Checker& ch, const Bounds& bounds, const double* L, const 
                 double tolerance) {
   // One band for the whole interval first: sum |c_j| |x|^j grows with |x|,
   // so its value at the bound of larger magnitude covers every point inside.
-  // Only where a value falls inside that band is the band at the point
-  // itself computed.
+  // Only where a value falls inside that band does the band at the point
+  // itself decide. At the ends of the subintervals p lies inside it nearly
+  // always (they are within the tolerance of a root), so there p and the
+  // point's sum come together from one pass over the coefficients.
   const double lo = bounds.lo;
   const double hi = bounds.hi;
   const double wideBand = ch.roundingFactor * ch.Size(Larger(std::fabs(lo), std::fabs(hi)));
@@ -570,17 +592,22 @@ bool QuickCheck(const Checker& ch, const Bounds& bounds, const double* L, const 
     const int s = Checker::SignOutside(v, wideBand);
     return s != 0 ? s : Checker::SignOutside(v, ch.roundingFactor * ch.Size(std::fabs(x)));
   };
+  auto signWith = [&](double v, double size) {
+    const int s = Checker::SignOutside(v, wideBand);
+    return s != 0 ? s : Checker::SignOutside(v, ch.roundingFactor * size);
+  };
   int previous = signAt(lo, bounds.pLo);
   for (int i = 0; i < m; ++i) {
-    const double vl = Horner(ch.p, ch.n, L[i]);
-    const double vr = Horner(ch.p, ch.n, R[i]);
+    double vl, sl, vr, sr;
+    ch.EvaluatePair(L[i], R[i], &vl, &sl, &vr, &sr);
     if (!((vl > 0.0 && vr < 0.0) || (vl < 0.0 && vr > 0.0))) return false;
-    int below = signAt(L[i], vl);
-    int above = signAt(R[i], vr);
+    int below = signWith(vl, sl);
+    int above = signWith(vr, sr);
     if (below == 0 || above == 0) {
       // The first step out of the band, from the secant slope of p across
-      // the subinterval: twice the band's width in x.
-      const double band = ch.roundingFactor * ch.Size(Larger(std::fabs(L[i]), std::fabs(R[i])));
+      // the subinterval: twice the band's width in x, the band taken at the
+      // end of larger magnitude (at equal magnitudes sl and sr are equal).
+      const double band = ch.roundingFactor * (std::fabs(L[i]) > std::fabs(R[i]) ? sl : sr);
       const double slope = std::fabs(vr - vl) / (R[i] - L[i]);
       const double step = slope > 0.0 ? 2.0 * band / slope : 0.0;
       double at;
