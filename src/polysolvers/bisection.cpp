@@ -812,9 +812,12 @@ double RootSpreadBits(const double* p, int n) {
   const int en = BinaryExponent(p[n]);
   // Each quotient below is at most emax - e0 + 1 or emax - en + 1: when
   // their sum is small, so is the spread, and the divisions are skipped.
+  // The binary exponent grows with the magnitude, so the largest exponent
+  // among the other coefficients is that of the largest of them.
   int emax = e0 > en ? e0 : en;
-  for (int j = 1; j < n; ++j)
-    if (p[j] != 0.0) emax = std::max(emax, BinaryExponent(p[j]));
+  double inner = 0.0;
+  for (int j = 1; j < n; ++j) inner = Larger(inner, std::fabs(p[j]));
+  if (inner != 0.0) emax = std::max(emax, BinaryExponent(inner));
   const int roughBound = 2 * emax - e0 - en + 4;
   if (roughBound <= 52) return roughBound;
   double top = -std::numeric_limits<double>::infinity();
