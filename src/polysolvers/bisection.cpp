@@ -10,6 +10,7 @@
 
 #include "common/constants.h"
 #include "orv/polynomial_solvers.h"
+#include "polysolvers/end_flags.h"
 
 namespace {
 
@@ -224,12 +225,12 @@ Bounds WorkingBounds(const Count& V, const Eval& pAt, const double* interval, do
     }
     if (!valid) continue;
     if (which == 0) {
-      const bool closed = (endFlags & 1) != 0;
+      const bool closed = (endFlags & orv::kEndLowerClosed) != 0;
       b.lo = closed ? xl : xr;
       b.Vlo = closed ? Vl : Vr;
       b.pLo = pAt(b.lo);
     } else {
-      const bool closed = (endFlags & 2) != 0;
+      const bool closed = (endFlags & orv::kEndUpperClosed) != 0;
       b.hi = closed ? xr : xl;
       b.Vhi = closed ? Vr : Vl;
       b.pHi = pAt(b.hi);
