@@ -11,21 +11,17 @@
 #include "common/constants.h"
 #include "orv/polynomial_solvers.h"
 #include "polysolvers/end_flags.h"
+#include "polysolvers/horner.h"
 
 namespace {
 
+using orv::Horner;
 using orv::constants::kEpsilon;
 using orv::constants::kHornerBoundFactor;
 using orv::constants::kRebuildTolerances;
 using orv::constants::kSideSearchSteps;
 using orv::constants::kSpreadBits;
 using orv::constants::kTinyMagnitude;
-
-inline double Horner(const double* c, int degree, double x) {
-  double v = c[0];
-  for (int i = 1; i <= degree; ++i) v = v * x + c[i];
-  return v;
-}
 
 inline bool Vanishes(double v) { return std::fabs(v) < kTinyMagnitude; }
 
