@@ -10,9 +10,12 @@
 
 #include "common/constants.h"
 #include "orv/polynomial_solvers.h"
+#include "polysolvers/end_flags.h"
+#include "polysolvers/horner.h"
 
 namespace {
 
+using orv::Horner;
 using orv::constants::kEpsilon;
 using orv::constants::kHornerBoundFactor;
 using orv::constants::kRebuildTolerances;
@@ -20,18 +23,30 @@ using orv::constants::kSideSearchSteps;
 using orv::constants::kSpreadBits;
 using orv::constants::kTinyMagnitude;
 
-inline double Horner(const double* c, int degree, double x) {
-  double v = c[0];
-  for (int i = 1; i <= degree; ++i) v = v * x + c[i];
-  return v;
-}
-
 inline bool Vanishes(double v) { return std::fabs(v) < kTinyMagnitude; }
 
 // max and min of two values that are not NaN, inline (std::fmax and
 // std::fmin may be library calls under strict floating point).
 inline double Larger(double a, double b) { return a > b ? a : b; }
 inline double Smaller(double a, double b) { return a < b ? a : b; }
+
+// x * 2^e, as std::ldexp gives it, without the library call when 2^e is a
+// normal double: the product of x with that exact power of two is x 2^e
+// rounded once to nearest (exact unless it leaves the normal range), which
+// is what ldexp returns too, overflow and underflow included.
+inline double ScaleByPowerOfTwo(double x, int e) {
+  if (e < -1022 || e > 1023) return std::ldexp(x, e);
+  const std::uint64_t bits = static_cast<std::uint64_t>(e + 1023) << 52;
+  double scale;
+  std::memcpy(&scale, &bits, sizeof scale);
+  return x * scale;
+}
+
+inline bool StrictlyAscending(const double* a, int count) {
+  for (int i = 1; i < count; ++i)
+    if (!(a[i - 1] < a[i])) return false;
+  return true;
+}
 
 // Removes entry i of a[0 ... count - 1], shifting the later ones down.
 inline void RemoveAt(double* a, int i, int count) {
@@ -122,7 +137,7 @@ void ScaleToUnitRange(const double* coeffs, int n, double* p) {
   int e = 0;
   std::frexp(big, &e);  // big = m * 2^e, m in [0.5, 1)
   int shift = 1 - e;
-  if (std::fabs(std::ldexp(coeffs[n], shift)) < kTinyMagnitude) {
+  if (std::fabs(ScaleByPowerOfTwo(coeffs[n], shift)) < kTinyMagnitude) {
     int eLast = 0;
     std::frexp(coeffs[n], &eLast);
     int eTiny = 0;
@@ -130,8 +145,8 @@ void ScaleToUnitRange(const double* coeffs, int n, double* p) {
     const int needed = eTiny + 1 - eLast;  // keeps |coeffs[n]| * 2^shift above the threshold
     if (needed + e <= 1022) shift = needed;
   }
-  if (std::fabs(std::ldexp(coeffs[0], shift)) < kTinyMagnitude) shift = 0;
-  for (int i = 0; i <= n; ++i) p[i] = std::ldexp(coeffs[i], shift);
+  if (std::fabs(ScaleByPowerOfTwo(coeffs[0], shift)) < kTinyMagnitude) shift = 0;
+  for (int i = 0; i <= n; ++i) p[i] = ScaleByPowerOfTwo(coeffs[i], shift);
 }
 
 // The zero root and the roots merged into it, shared by both paths: roots
@@ -206,12 +221,12 @@ Bounds WorkingBounds(const Count& V, const Eval& pAt, const double* interval, do
     }
     if (!valid) continue;
     if (which == 0) {
-      const bool closed = (endFlags & 1) != 0;
+      const bool closed = (endFlags & orv::kEndLowerClosed) != 0;
       b.lo = closed ? xl : xr;
       b.Vlo = closed ? Vl : Vr;
       b.pLo = pAt(b.lo);
     } else {
-      const bool closed = (endFlags & 2) != 0;
+      const bool closed = (endFlags & orv::kEndUpperClosed) != 0;
       b.hi = closed ? xr : xl;
       b.Vhi = closed ? Vr : Vl;
       b.pHi = pAt(b.hi);
@@ -454,6 +469,26 @@ struct Checker {
     *value = v;
     *size = s;
   }
+  // Evaluate at x0 and at x1 in one pass: term for term the same sums as two
+  // calls, so the same values, with one loop over the coefficients.
+  void EvaluatePair(double x0, double x1, double* v0, double* s0, double* v1, double* s1) const {
+    const double a0 = std::fabs(x0);
+    const double a1 = std::fabs(x1);
+    double u0 = p[0], u1 = p[0];
+    double t0 = std::fabs(p[0]), t1 = t0;
+    for (int i = 1; i <= n; ++i) {
+      const double c = p[i];
+      const double ac = std::fabs(c);
+      u0 = u0 * x0 + c;
+      u1 = u1 * x1 + c;
+      t0 = t0 * a0 + ac;
+      t1 = t1 * a1 + ac;
+    }
+    *v0 = u0;
+    *s0 = t0;
+    *v1 = u1;
+    *s1 = t1;
+  }
   // sum |c_j| a^j for a >= 0.
   double Size(double a) const {
     double s = std::fabs(p[0]);
@@ -543,8 +578,10 @@ bool QuickCheck(const Checker& ch, const Bounds& bounds, const double* L, const 
                 double tolerance) {
   // One band for the whole interval first: sum |c_j| |x|^j grows with |x|,
   // so its value at the bound of larger magnitude covers every point inside.
-  // Only where a value falls inside that band is the band at the point
-  // itself computed.
+  // Only where a value falls inside that band does the band at the point
+  // itself decide. At the ends of the subintervals p lies inside it nearly
+  // always (they are within the tolerance of a root), so there p and the
+  // point's sum come together from one pass over the coefficients.
   const double lo = bounds.lo;
   const double hi = bounds.hi;
   const double wideBand = ch.roundingFactor * ch.Size(Larger(std::fabs(lo), std::fabs(hi)));
@@ -552,17 +589,22 @@ bool QuickCheck(const Checker& ch, const Bounds& bounds, const double* L, const 
     const int s = Checker::SignOutside(v, wideBand);
     return s != 0 ? s : Checker::SignOutside(v, ch.roundingFactor * ch.Size(std::fabs(x)));
   };
+  auto signWith = [&](double v, double size) {
+    const int s = Checker::SignOutside(v, wideBand);
+    return s != 0 ? s : Checker::SignOutside(v, ch.roundingFactor * size);
+  };
   int previous = signAt(lo, bounds.pLo);
   for (int i = 0; i < m; ++i) {
-    const double vl = Horner(ch.p, ch.n, L[i]);
-    const double vr = Horner(ch.p, ch.n, R[i]);
+    double vl, sl, vr, sr;
+    ch.EvaluatePair(L[i], R[i], &vl, &sl, &vr, &sr);
     if (!((vl > 0.0 && vr < 0.0) || (vl < 0.0 && vr > 0.0))) return false;
-    int below = signAt(L[i], vl);
-    int above = signAt(R[i], vr);
+    int below = signWith(vl, sl);
+    int above = signWith(vr, sr);
     if (below == 0 || above == 0) {
       // The first step out of the band, from the secant slope of p across
-      // the subinterval: twice the band's width in x.
-      const double band = ch.roundingFactor * ch.Size(Larger(std::fabs(L[i]), std::fabs(R[i])));
+      // the subinterval: twice the band's width in x, the band taken at the
+      // end of larger magnitude (at equal magnitudes sl and sr are equal).
+      const double band = ch.roundingFactor * (std::fabs(L[i]) > std::fabs(R[i]) ? sl : sr);
       const double slope = std::fabs(vr - vl) / (R[i] - L[i]);
       const double step = slope > 0.0 ? 2.0 * band / slope : 0.0;
       double at;
@@ -767,9 +809,12 @@ double RootSpreadBits(const double* p, int n) {
   const int en = BinaryExponent(p[n]);
   // Each quotient below is at most emax - e0 + 1 or emax - en + 1: when
   // their sum is small, so is the spread, and the divisions are skipped.
+  // The binary exponent grows with the magnitude, so the largest exponent
+  // among the other coefficients is that of the largest of them.
   int emax = e0 > en ? e0 : en;
-  for (int j = 1; j < n; ++j)
-    if (p[j] != 0.0) emax = std::max(emax, BinaryExponent(p[j]));
+  double inner = 0.0;
+  for (int j = 1; j < n; ++j) inner = Larger(inner, std::fabs(p[j]));
+  if (inner != 0.0) emax = std::max(emax, BinaryExponent(inner));
   const int roughBound = 2 * emax - e0 - en + 4;
   if (roughBound <= 52) return roughBound;
   double top = -std::numeric_limits<double>::infinity();
@@ -908,8 +953,6 @@ int PolynomialSolversUnivariate::SequenceBisectionSolve(double* coeffs, int degr
   }
 
   auto V = [&](double x) { return CountSignVariations(seq, degrees, offsets, count, x, nullptr); };
-  auto VS = [&](double x, int* sign) { return CountSignVariations(seq, degrees, offsets, count, x, sign); };
-  auto pAt = [&](double x) { return Horner(p, n, x); };
   // A chain that ends in a non-constant common factor, or whose degrees drop
   // by more than one, took some remainder coefficient for zero: its counts
   // depend on the division tolerance.
@@ -924,16 +967,30 @@ int PolynomialSolversUnivariate::SequenceBisectionSolve(double* coeffs, int degr
   };
   // Phases 3 to 5 on the current sequence, then the first step of phase 6:
   // both bound arrays sorted ascending. Returns the number of roots the
-  // counts show.
+  // counts show. The phases get closures that hold the sequence and p by
+  // value, made afresh for each sequence: with references to these locals,
+  // the compiler reloads them at every count and every evaluation of p in
+  // the innermost loops.
   Bounds bounds;
   auto isolateAndRefine = [&]() {
-    bounds = WorkingBounds(V, pAt, interval, tolerance, n, endFlags);
+    const int terms = count;
+    auto Vc = [seq, degrees, offsets, terms](double x) {
+      return CountSignVariations(seq, degrees, offsets, terms, x, nullptr);
+    };
+    auto VSc = [seq, degrees, offsets, terms](double x, int* sign) {
+      return CountSignVariations(seq, degrees, offsets, terms, x, sign);
+    };
+    auto pAt = [p, n](double x) { return Horner(p, n, x); };
+    bounds = WorkingBounds(Vc, pAt, interval, tolerance, n, endFlags);
     const int m = bounds.Vlo - bounds.Vhi;
     if (m < 1) return 0;
-    Isolate(V, pAt, bounds, m, tolerance, L, R);
-    Refine(VS, pAt, bounds.Vlo, m, tolerance, L, R);
-    std::qsort(R, static_cast<size_t>(m), sizeof(double), CompareAscending);
-    std::qsort(L, static_cast<size_t>(m), sizeof(double), CompareAscending);
+    Isolate(Vc, pAt, bounds, m, tolerance, L, R);
+    Refine(VSc, pAt, bounds.Vlo, m, tolerance, L, R);
+    // The isolation leaves the bounds ascending nearly always; a strictly
+    // ascending array is its own sorted order, so the sort (a library call
+    // per comparison) runs only when the check fails.
+    if (!StrictlyAscending(R, m)) std::qsort(R, static_cast<size_t>(m), sizeof(double), CompareAscending);
+    if (!StrictlyAscending(L, m)) std::qsort(L, static_cast<size_t>(m), sizeof(double), CompareAscending);
     return m;
   };
 

@@ -5,9 +5,11 @@
 
 #include "common/constants.h"
 #include "orv/polynomial_solvers.h"
+#include "polysolvers/horner.h"
 
 namespace {
 
+using orv::Horner;
 using orv::constants::kTinyMagnitude;
 
 // 2^-64 and 2^64: multiplying by them is exact (barring underflow), so the
@@ -54,12 +56,6 @@ inline int RemainderDegree(const double* r, int M) {
   for (int i = 0; i < M; ++i)
     if (r[i] != 0.0) return M - 1 - i;
   return -1;
-}
-
-inline double Horner(const double* c, int degree, double x) {
-  double v = c[0];
-  for (int i = 1; i <= degree; ++i) v = v * x + c[i];
-  return v;
 }
 
 // Power-of-two rescaling of a magnitude into [1e-30, 1e30]; values at or
