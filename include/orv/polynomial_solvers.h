@@ -365,8 +365,8 @@ class ORV_EXPORT PolynomialSolversUnivariate {
   //    reported once.
   //
   // Cost: on the common path the checks add two evaluations of p per root,
-  // one of S(x) and a pass over the coefficients' exponents (8 to 17 % of a
-  // solve on the benchmark's random sets of degree 4 to 10); a solve whose
+  // one of S(x) and a pass over the coefficients' exponents (1 to 4 % of the
+  // instructions of a solve on the benchmark's random sets of degree 4 to 10); a solve whose
   // checks fail or whose chain was cut (every polynomial with a pair merged
   // by DivisionTolerance: about 45 % more on the benchmark's tight pairs)
   // builds up to four more sequences, and the spread ones also solve p on
@@ -468,12 +468,7 @@ class ORV_EXPORT PolynomialSolversUnivariate {
                                               double tolerance);
   ORV_NO_EXPORT static int BuildHabichtSequence(double* p, int n, double* coefficients, int* degrees, int* offsets,
                                                 double tolerance);
-  // Coefficient storage of the builders: (n + 2)(n + 1)/2 covers the Sturm
-  // chain; the Habicht construction also stages a numerator of up to n + 1
-  // values after the newest entry and, at a degree gap, a scaled copy of the
-  // gapped entry, which needs at most n more (see sequences.cpp).
-  ORV_NO_EXPORT static int SturmStorageSize(int n);
-  ORV_NO_EXPORT static int HabichtStorageSize(int n);
+  // Their coefficient storage: src/polysolvers/sequence_storage.h.
   // Sign variations of the sequence at x, zeros skipped. leadingSign (may be
   // null) receives the sign of entry 0 at x: 0 when |value| < 2.2250738585072014e-307.
   ORV_NO_EXPORT static int CountSignVariations(double* coefficients, int* degrees, int* offsets, int count, double x,

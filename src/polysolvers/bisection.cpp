@@ -12,6 +12,7 @@
 #include "orv/polynomial_solvers.h"
 #include "polysolvers/end_flags.h"
 #include "polysolvers/horner.h"
+#include "polysolvers/sequence_storage.h"
 
 namespace {
 
@@ -70,19 +71,18 @@ int PolynomialSolversUnivariate::SturmBisectionSolve(double* coeffs, int degree,
   return SequenceBisectionSolve(coeffs, degree, interval, roots, tolerance, endFlags, squareFree, false);
 }
 
-int PolynomialSolversUnivariate::HabichtBisectionSolve(double* coeffs, int degree, double* interval,
-                                                       double* roots, double tolerance) {
+int PolynomialSolversUnivariate::HabichtBisectionSolve(double* coeffs, int degree, double* interval, double* roots,
+                                                       double tolerance) {
   return SequenceBisectionSolve(coeffs, degree, interval, roots, tolerance, 0, false, true);
 }
 
-int PolynomialSolversUnivariate::HabichtBisectionSolve(double* coeffs, int degree, double* interval,
-                                                       double* roots, double tolerance, int endFlags) {
+int PolynomialSolversUnivariate::HabichtBisectionSolve(double* coeffs, int degree, double* interval, double* roots,
+                                                       double tolerance, int endFlags) {
   return SequenceBisectionSolve(coeffs, degree, interval, roots, tolerance, endFlags, false, true);
 }
 
-int PolynomialSolversUnivariate::HabichtBisectionSolve(double* coeffs, int degree, double* interval,
-                                                       double* roots, double tolerance, int endFlags,
-                                                       bool squareFree) {
+int PolynomialSolversUnivariate::HabichtBisectionSolve(double* coeffs, int degree, double* interval, double* roots,
+                                                       double tolerance, int endFlags, bool squareFree) {
   return SequenceBisectionSolve(coeffs, degree, interval, roots, tolerance, endFlags, squareFree, true);
 }
 
@@ -187,8 +187,7 @@ struct Bounds {
 // whose window never becomes valid keeps its place and count, as if it were
 // not a root.
 template <class Count, class Eval>
-Bounds WorkingBounds(const Count& V, const Eval& pAt, const double* interval, double tolerance, int n,
-                     int endFlags) {
+Bounds WorkingBounds(const Count& V, const Eval& pAt, const double* interval, double tolerance, int n, int endFlags) {
   Bounds b;
   b.eps = std::fabs(interval[0]) * 1e-12;
   if (std::fabs(interval[1]) * 1e-12 > b.eps) b.eps = std::fabs(interval[1]) * 1e-12;
@@ -256,8 +255,7 @@ void Isolate(const Count& V, const Eval& pAt, const Bounds& b, int m, double tol
   int unchanged = 0;
   while (k >= 1) {
     const double mid = (L[k] + R[k]) * 0.5;
-    if (R[k] - L[k] <= tolerance ||
-        (L[k] - tolerance > R[k - 1] && (k == top || L[k + 1] - tolerance > R[k])) ||
+    if (R[k] - L[k] <= tolerance || (L[k] - tolerance > R[k - 1] && (k == top || L[k + 1] - tolerance > R[k])) ||
         !(mid > L[k] && mid < R[k]) || unchanged >= 2 || examinations >= maxExaminations) {
       k = k - 1;
       examinations = 0;
@@ -316,8 +314,7 @@ void Isolate(const Count& V, const Eval& pAt, const Bounds& b, int m, double tol
         Vright = VR;
         bool valid = false;
         for (int step = 0; step <= b.maxWidening; ++step) {
-          if (!Vanishes(pAt(left)) && !Vanishes(pAt(right)) && Vleft > Vright && Vleft <= Vlo &&
-              Vright >= Vhi) {
+          if (!Vanishes(pAt(left)) && !Vanishes(pAt(right)) && Vleft > Vright && Vleft <= Vlo && Vright >= Vhi) {
             valid = true;
             break;
           }
@@ -574,8 +571,7 @@ double BisectOnSigns(const Checker& ch, double a, double b, int sa, double toler
 // agree across every stretch the counts call root-free (beside lo, between
 // neighbouring roots, beside hi). Any doubt sends the solve to the full
 // check.
-bool QuickCheck(const Checker& ch, const Bounds& bounds, const double* L, const double* R, int m,
-                double tolerance) {
+bool QuickCheck(const Checker& ch, const Bounds& bounds, const double* L, const double* R, int m, double tolerance) {
   // One band for the whole interval first: sum |c_j| |x|^j grows with |x|,
   // so its value at the bound of larger magnitude covers every point inside.
   // Only where a value falls inside that band does the band at the point
@@ -886,9 +882,9 @@ int KeepRootsBorneOut(const Checker& ch, double* roots, int count, int skipLast,
 
 }  // namespace
 
-int PolynomialSolversUnivariate::SequenceBisectionSolve(double* coeffs, int degree, double* interval,
-                                                        double* roots, double tolerance, int endFlags,
-                                                        bool squareFree, bool useHabicht) {
+int PolynomialSolversUnivariate::SequenceBisectionSolve(double* coeffs, int degree, double* interval, double* roots,
+                                                        double tolerance, int endFlags, bool squareFree,
+                                                        bool useHabicht) {
   // ---- Phase 1: validation and the zero root.
   if (InvalidInput(coeffs, degree, interval, tolerance)) return -1;
   const bool zeroRoot = std::fabs(coeffs[degree]) < kTinyMagnitude;
@@ -902,7 +898,7 @@ int PolynomialSolversUnivariate::SequenceBisectionSolve(double* coeffs, int degr
   // coefficients (room for either family, so that a rebuild can use the
   // other one) and the lower bounds L; one for the sequence's ints. The upper
   // bounds R live in the caller's roots array.
-  const int storage = HabichtStorageSize(n);
+  const int storage = orv::HabichtStorageSize(n);
   std::vector<double> work(static_cast<size_t>(n + 1) + static_cast<size_t>(storage) + static_cast<size_t>(n));
   double* p = work.data();
   double* seq = p + (n + 1);
@@ -941,8 +937,8 @@ int PolynomialSolversUnivariate::SequenceBisectionSolve(double* coeffs, int degr
       bool usable = std::fabs(quotient[0]) >= kTinyMagnitude && std::fabs(quotient[n - g]) >= kTinyMagnitude;
       for (size_t i = 0; i < quotient.size(); ++i) usable = usable && std::isfinite(quotient[i]);
       if (usable) {
-        int result = SequenceBisectionSolve(quotient.data(), n - g, interval, roots, tolerance, endFlags, false,
-                                            useHabicht);
+        int result =
+            SequenceBisectionSolve(quotient.data(), n - g, interval, roots, tolerance, endFlags, false, useHabicht);
         if (zeroRoot && result >= 0) result = MergeIntoZeroRoot(roots, nullptr, result, tolerance);
         // The quotient's roots are checked against the quotient; p has the
         // final word.
@@ -1005,8 +1001,8 @@ int PolynomialSolversUnivariate::SequenceBisectionSolve(double* coeffs, int degr
   // the rare path, kept out of line so that the common one stays lean.
   auto settleByRecords = [&]() ORV_BISECTION_COLD {
     std::vector<CheckedRoot> checked, accepted;
-    bool settled = FullCheck(checker, V, bounds.Vlo, bounds.lo, bounds.hi, L, R, m, tolerance, checked) &&
-                   !irregular() && !spread;
+    bool settled =
+        FullCheck(checker, V, bounds.Vlo, bounds.lo, bounds.hi, L, R, m, tolerance, checked) && !irregular() && !spread;
     for (const CheckedRoot& r : checked)
       if (r.confirmed) accepted.push_back(r);
     const double lo = bounds.lo;
@@ -1026,8 +1022,8 @@ int PolynomialSolversUnivariate::SequenceBisectionSolve(double* coeffs, int degr
     for (int k = 0; k < rebuildCount && !settled; ++k) {
       build(rebuilds[k].habicht, rebuilds[k].tolerance);
       m = isolateAndRefine();
-      settled = FullCheck(checker, V, bounds.Vlo, bounds.lo, bounds.hi, L, R, m, tolerance, checked) &&
-                !irregular() && !spread;
+      settled = FullCheck(checker, V, bounds.Vlo, bounds.lo, bounds.hi, L, R, m, tolerance, checked) && !irregular() &&
+                !spread;
       for (const CheckedRoot& r : checked)
         if (r.confirmed) AcceptNewRoot(checker, r.upper, r.limitLo, r.limitHi, tolerance, accepted);
     }
@@ -1058,8 +1054,8 @@ int PolynomialSolversUnivariate::SequenceBisectionSolve(double* coeffs, int degr
         }
         bool usable = qn >= 1 && qn < n && std::fabs(q[0]) >= kTinyMagnitude;
         for (int j = 0; usable && j <= qn; ++j) usable = std::isfinite(q[static_cast<size_t>(j)]);
-        if (usable) found = SequenceBisectionSolve(q.data(), qn, interval, candidates.data(), tolerance, 0, false,
-                                                   useHabicht);
+        if (usable)
+          found = SequenceBisectionSolve(q.data(), qn, interval, candidates.data(), tolerance, 0, false, useHabicht);
       }
       // Ascending (a zero root of the quotient comes last), so that the
       // limits below lie between neighbours.

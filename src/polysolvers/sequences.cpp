@@ -136,8 +136,8 @@ int PolynomialSolversUnivariate::NegatedRemainder(double* numerator, int numerat
 }
 
 int PolynomialSolversUnivariate::ScaledNegatedRemainder(double scale, double* numerator, int numeratorDegree,
-                                                        double* denominator, int denominatorDegree,
-                                                        double divisor, double* output, double tolerance) {
+                                                        double* denominator, int denominatorDegree, double divisor,
+                                                        double* output, double tolerance) {
   const int N = numeratorDegree;
   const int M = denominatorDegree;
   for (int i = 0; i <= N; ++i) output[i] = scale * numerator[i];
@@ -170,25 +170,14 @@ int PolynomialSolversUnivariate::ScaledNegatedRemainder(double scale, double* nu
   return RemainderDegree(output, M);
 }
 
-int PolynomialSolversUnivariate::SturmStorageSize(int n) { return (n + 2) * (n + 1) / 2 + 2; }
-
-// The Habicht builder writes, beyond the Sturm chain's layout, a scaled copy
-// (k + 1 values) of an entry of degree k at a degree gap and stages each
-// numerator (up to n + 1 values) after the newest entry. A gap at degree k
-// skips the chain degree just above k, whose k + 1 or more slots pay for the
-// copy, so the entries never end past (n + 2)(n + 1)/2; the staging can run
-// up to n + 1 slots past the end of the newest entry. n + 3 extra slots cover
-// it with room to spare.
-int PolynomialSolversUnivariate::HabichtStorageSize(int n) { return (n + 2) * (n + 1) / 2 + n + 3; }
-
-int PolynomialSolversUnivariate::BuildSturmSequence(double* p, int n, double* coefficients, int* degrees,
-                                                    int* offsets, double tolerance) {
+int PolynomialSolversUnivariate::BuildSturmSequence(double* p, int n, double* coefficients, int* degrees, int* offsets,
+                                                    double tolerance) {
   SeedWithDerivative(p, n, coefficients, degrees, offsets);
   int k = 1;
   while (degrees[k] > 0) {
     double* out = coefficients + offsets[k] + degrees[k] + 1;
-    const int r = NegatedRemainder(coefficients + offsets[k - 1], degrees[k - 1], coefficients + offsets[k],
-                                   degrees[k], out, tolerance);
+    const int r = NegatedRemainder(coefficients + offsets[k - 1], degrees[k - 1], coefficients + offsets[k], degrees[k],
+                                   out, tolerance);
     degrees[k + 1] = r;
     offsets[k + 1] = offsets[k] + 2 * degrees[k] - r;
     k = k + 1;
@@ -218,9 +207,8 @@ int PolynomialSolversUnivariate::BuildHabichtSequence(double* p, int n, double* 
     int base;
     if (kpos == pos) {
       s[pos] = t[pos];
-      r = ScaledNegatedRemainder(t[pos] * t[pos], coefficients + offsets[ipos], degrees[ipos],
-                                 coefficients + off, k, s[jpos] * t[ipos], coefficients + off + k + 1,
-                                 tolerance);
+      r = ScaledNegatedRemainder(t[pos] * t[pos], coefficients + offsets[ipos], degrees[ipos], coefficients + off, k,
+                                 s[jpos] * t[ipos], coefficients + off + k + 1, tolerance);
       base = off;
     } else {
       // Degree gap: the newest entry has degree k below n - pos. The

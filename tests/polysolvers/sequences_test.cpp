@@ -8,6 +8,7 @@
 
 #include "orv/polynomial_solvers.h"
 #include "poly_test_util.h"
+#include "polysolvers/sequence_storage.h"
 
 // Reaches the private sequence routines; befriended by the class.
 class PolynomialSolversUnivariateInternals {
@@ -25,8 +26,8 @@ class PolynomialSolversUnivariateInternals {
   static int Habicht(double* p, int n, double* c, int* d, int* o, double tol) {
     return P::BuildHabichtSequence(p, n, c, d, o, tol);
   }
-  static int SturmSize(int n) { return P::SturmStorageSize(n); }
-  static int HabichtSize(int n) { return P::HabichtStorageSize(n); }
+  static int SturmSize(int n) { return orv::SturmStorageSize(n); }
+  static int HabichtSize(int n) { return orv::HabichtStorageSize(n); }
   static int Count(double* c, int* d, int* o, int count, double x, int* sign) {
     return P::CountSignVariations(c, d, o, count, x, sign);
   }
