@@ -43,6 +43,29 @@ void SyntheticDivision(const double* a, int m, double r, double s, double* b, do
   }
 }
 
+// The Newton step (dr, ds) of the factor x^2 - r x - s from the synthetic
+// divisions b and c; a singular Jacobian gives the step (1, 1) and a step
+// longer than 10 in the 1-norm is replaced by a random one in [-1, 1]^2.
+void BairstowStep(const double* b, const double* c, int m, double& dr, double& ds) {
+  using orv::constants::kTinyMagnitude;
+  const double cc = c[m - 1] * c[m - 3];
+  const double c2 = c[m - 2] * c[m - 2];
+  const double det = cc - c2;
+  const double acc = std::fabs(cc);
+  const double ac2 = std::fabs(c2);
+  if (std::fabs(det) < kTinyMagnitude || std::fabs(det) <= 1e-6 * (acc > ac2 ? acc : ac2)) {
+    dr = 1.0;
+    ds = 1.0;
+  } else {
+    dr = (b[m] * c[m - 3] - b[m - 1] * c[m - 2]) / det;
+    ds = (b[m - 1] * c[m - 1] - b[m] * c[m - 2]) / det;
+  }
+  if (std::fabs(dr) + std::fabs(ds) > 10.0) {
+    dr = Random01Twice() - 1.0;
+    ds = Random01Twice() - 1.0;
+  }
+}
+
 // Steps of the rescaled factor iteration (ScaledFactor).
 constexpr int kScaledSteps = 400;
 
@@ -73,24 +96,9 @@ bool ScaledFactor(const double* a, int m, double tolerance, double* b, double* c
   for (int t = 1; t <= kScaledSteps; ++t) {
     if (t % 100 == 0) rs = Random01Twice() + 0.0;
     SyntheticDivision(scaled.data(), m, rs, ss, b, c);
-    const double cc = c[m - 1] * c[m - 3];
-    const double c2 = c[m - 2] * c[m - 2];
-    const double det = cc - c2;
-    const double acc = std::fabs(cc);
-    const double ac2 = std::fabs(c2);
     double dr;
     double ds;
-    if (std::fabs(det) < kTinyMagnitude || std::fabs(det) <= 1e-6 * (acc > ac2 ? acc : ac2)) {
-      dr = 1.0;
-      ds = 1.0;
-    } else {
-      dr = (b[m] * c[m - 3] - b[m - 1] * c[m - 2]) / det;
-      ds = (b[m - 1] * c[m - 1] - b[m] * c[m - 2]) / det;
-    }
-    if (std::fabs(dr) + std::fabs(ds) > 10.0) {
-      dr = Random01Twice() - 1.0;
-      ds = Random01Twice() - 1.0;
-    }
+    BairstowStep(b, c, m, dr, ds);
     rs = rs + dr;
     ss = ss + ds;
     const double error = std::fabs(dr) + std::fabs(ds);
@@ -203,24 +211,9 @@ int PolynomialSolversUnivariate::LinBairstowSolve(double* coeffs, int degree, do
         }
         SyntheticDivision(a, m, r, s, b.data(), c.data());
         divided = true;
-        const double cc = c[m - 1] * c[m - 3];
-        const double c2 = c[m - 2] * c[m - 2];
-        const double det = cc - c2;
-        const double acc = std::fabs(cc);
-        const double ac2 = std::fabs(c2);
         double dr;
         double ds;
-        if (std::fabs(det) < kTinyMagnitude || std::fabs(det) <= 1e-6 * (acc > ac2 ? acc : ac2)) {
-          dr = 1.0;
-          ds = 1.0;
-        } else {
-          dr = (b[m] * c[m - 3] - b[m - 1] * c[m - 2]) / det;
-          ds = (b[m - 1] * c[m - 1] - b[m] * c[m - 2]) / det;
-        }
-        if (std::fabs(dr) + std::fabs(ds) > 10.0) {
-          dr = Random01Twice() - 1.0;
-          ds = Random01Twice() - 1.0;
-        }
+        BairstowStep(b.data(), c.data(), m, dr, ds);
         r = r + dr;
         s = s + ds;
         error = std::fabs(dr) + std::fabs(ds);
