@@ -557,6 +557,22 @@ void Finder::Leaf(const Quintic& q, const Sample& A, const Sample& M, const Samp
   const bool clear = sa != 0 && sa == sm && sm == sb && lowest - 0.5 * std::max(tm, 1 - tm) * slopeBound > margin;
   if (clear) return;
   const HalfPiece halves[2] = {{&A, &M, sa, sm, 0.0, tm}, {&M, &B, sm, sb, tm, 1.0}};
+  // One sample at xp inside the half: true when that settles the half (the
+  // sample failed and the half is Unresolved, or it split the half in two).
+  auto splitAt = [&](const HalfPiece& hp, double xp) {
+    Sample P;
+    if (!Eval(xp, P)) {
+      AddSpan(hp.l->x, hp.r->x, EventKind::Unresolved);
+      return true;
+    }
+    AddSample(P);
+    if (Finite(P) && Sign(P) != 0) {
+      Piece(P, *hp.r);
+      Piece(*hp.l, P);
+      return true;
+    }
+    return false;
+  };
   for (const HalfPiece& hp : halves) {
     bool candidate = false;
     if (hp.sl * hp.sr < 0 || (hp.sl == 0 && hp.sr == 0)) {
@@ -647,17 +663,7 @@ void Finder::Leaf(const Quintic& q, const Sample& A, const Sample& M, const Samp
       probes.erase(std::unique(probes.begin(), probes.end()), probes.end());
       const double xp = A.x + bestT * w;
       if (hp.sl != 0 && hp.sr != 0 && bestT >= 0 && xp > hp.l->x && xp < hp.r->x) {
-        Sample P;
-        if (!Eval(xp, P)) {
-          AddSpan(hp.l->x, hp.r->x, EventKind::Unresolved);
-          continue;
-        }
-        AddSample(P);
-        if (Finite(P) && Sign(P) != 0) {
-          Piece(P, *hp.r);
-          Piece(*hp.l, P);
-          continue;
-        }
+        if (splitAt(hp, xp)) continue;
       }
     } else {
       // A sign change: extremes of the model within the margin may hide a
@@ -675,17 +681,7 @@ void Finder::Leaf(const Quintic& q, const Sample& A, const Sample& M, const Samp
           turnV = std::fabs(q.Value(crit[c])), turnT = crit[c];
       const double xp = A.x + turnT * w;
       if (turnT >= 0 && xp > hp.l->x && xp < hp.r->x) {
-        Sample P;
-        if (!Eval(xp, P)) {
-          AddSpan(hp.l->x, hp.r->x, EventKind::Unresolved);
-          continue;
-        }
-        AddSample(P);
-        if (Finite(P) && Sign(P) != 0) {
-          Piece(P, *hp.r);
-          Piece(*hp.l, P);
-          continue;
-        }
+        if (splitAt(hp, xp)) continue;
       }
     }
     Half(*hp.l, *hp.r, probes);
