@@ -14,47 +14,17 @@
 
 #include "fuzz_input.h"
 #include "orv/polynomial_solvers.h"
+#include "root_checks.h"
 
 using PS = PolynomialSolversUnivariate;
+using orv_fuzz::Confirmed;
+using orv_fuzz::Moderate;
 
 namespace {
 
 const double kSentinel = -123456.789;
 const double kTiny = 2.2250738585072014e-307;
 constexpr int kSlack = 8;
-
-bool Evaluate(const double* c, int degree, double x, double& v, double& bound) {
-  v = c[0];
-  double e = std::fabs(c[0]);
-  double w = 1.0;  // largest power of |x|: underflow errors grow with it
-  for (int i = 1; i <= degree; ++i) {
-    v = v * x + c[i];
-    e = e * std::fabs(x) + std::fabs(c[i]);
-    w = w * std::fmax(1.0, std::fabs(x));
-  }
-  bound = 2.0 * degree * 0x1p-53 * e * 1.001 + 2.0 * degree * 0x1p-1074 * w;
-  return std::isfinite(v) && std::isfinite(bound);
-}
-
-bool Confirmed(const double* c, int degree, double x) {
-  double v, b;
-  if (!Evaluate(c, degree, x, v, b)) return true;
-  if (std::fabs(v) <= 18.0 * b) return true;  // 16 bounds, at most an ulp away
-  double lo = x, hi = x;
-  for (int i = 0; i < 8; ++i) {
-    lo = std::nextafter(lo, -INFINITY);
-    hi = std::nextafter(hi, INFINITY);
-  }
-  double vl, bl, vh, bh;
-  if (!Evaluate(c, degree, lo, vl, bl) || !Evaluate(c, degree, hi, vh, bh)) return true;
-  return (vl > bl && vh < -bh) || (vl < -bl && vh > bh);
-}
-
-bool Moderate(const double* c, int n) {
-  for (int i = 0; i < n; ++i)
-    if (!std::isfinite(c[i]) || std::fabs(c[i]) > 1e6 || (c[i] != 0 && std::fabs(c[i]) < 1e-6)) return false;
-  return true;
-}
 
 }  // namespace
 
