@@ -438,7 +438,18 @@ void Finder::Split(const Sample& A, const Sample& B) {
     return;
   }
   const double w = B.x - A.x;
-  const double xm = Lerp(A.x, B.x, rc::kSplit);
+  double xm = Lerp(A.x, B.x, rc::kSplit);
+  // A sign change across a monotone model: the split sample goes to the
+  // model's zero, where it both checks the model and starts the refinement
+  // of the root (often landing in the band at once).
+  if (Sign(A) * Sign(B) < 0 && AllFinite(A) && AllFinite(B) && std::isfinite(w)) {
+    const Quintic q0(A, B);
+    const int up = B.f > A.f ? 1 : -1;
+    if (q0.SlopeKeepsSign(0.0, 1.0, up)) {
+      const double t = ModelZero(q0, 0.0, 1.0);
+      xm = A.x + std::min(std::max(t, rc::kZeroSplitClear), 1 - rc::kZeroSplitClear) * w;
+    }
+  }
   if (!(w > Floor(A.x, B.x)) || !(xm > A.x && xm < B.x)) {
     FloorPiece(A, B);
     return;
@@ -456,7 +467,12 @@ void Finder::Split(const Sample& A, const Sample& B) {
                                   0.25 * w * std::max(std::max(std::fabs(A.df), std::fabs(M.df)), std::fabs(B.df)));
     const double errV = std::fabs(q.Value(tm) - M.f);
     const double errD = 0.25 * std::fabs(q.Slope(tm) - M.df * w);
-    if (errV <= rc::kModelTol * scale && errD <= rc::kModelTol * scale) {
+    // The model's error vanishes like (t (1 - t))^3 towards the ends, so a
+    // check off centre is held to a proportionally tighter tolerance: every
+    // check asks the same of the model's error in mid-piece.
+    const double g = tm * (1 - tm) / (rc::kSplit * (1 - rc::kSplit));
+    const double shape = std::min(1.0, g * g * g);
+    if (errV <= rc::kModelTol * shape * scale && errD <= rc::kModelTol * scale) {
       Leaf(q, A, M, B, tm);
       return;
     }
@@ -573,6 +589,12 @@ void Finder::Leaf(const Quintic& q, const Sample& A, const Sample& M, const Samp
     }
     return false;
   };
+  // A model point clear of the half's ends (a turn at an end is the end's).
+  auto inside = [&](const HalfPiece& hp, double t) {
+    const double in = rc::kEndTurn * (hp.t1 - hp.t0);
+    const double xp = A.x + t * w;
+    return t > hp.t0 + in && t < hp.t1 - in && xp > hp.l->x && xp < hp.r->x;
+  };
   for (const HalfPiece& hp : halves) {
     bool candidate = false;
     if (hp.sl * hp.sr < 0 || (hp.sl == 0 && hp.sr == 0)) {
@@ -616,21 +638,28 @@ void Finder::Leaf(const Quintic& q, const Sample& A, const Sample& M, const Samp
     // is trusted here exactly as it is for a root-free piece, so the one
     // root it promises is refined directly, from the model's own zero,
     // rather than by a CFunc solve of the half.
-    if (hp.sl * hp.sr < 0 && Monotone(*hp.l, *hp.r)) {
-      const double s0 = q.Slope(hp.t0), s1 = q.Slope(hp.t1);
-      bool turns = !q.SlopeKeepsSign(hp.t0, hp.t1, s0 > 0 ? 1 : -1);
-      if (turns) {
-        turns = false;
-        for (int c = 0; c < critical(); ++c) turns = turns || (crit[c] >= hp.t0 && crit[c] <= hp.t1);
+    // An end may be the bottom of a dip (the midpoint of a close pair, where
+    // the slope vanishes to rounding): slopes that oppose the secant by less
+    // than 1e-9 of it count as flat, and a turn of the model within 1e-6 of
+    // the half's width from an end as the end's own.
+    if (hp.sl * hp.sr < 0) {
+      const int up = hp.r->f > hp.l->f ? 1 : -1;
+      const double hw = hp.r->x - hp.l->x;
+      const double flatX = rc::kFlatSlope * std::fabs(hp.r->f - hp.l->f) / hw;
+      const double flatT = flatX * w;
+      bool turns = !(up * hp.l->df >= -flatX && up * hp.r->df >= -flatX);
+      if (!turns) turns = !(up * q.Slope(hp.t0) >= -flatT && up * q.Slope(hp.t1) >= -flatT);
+      if (!turns && !q.SlopeKeepsSign(hp.t0, hp.t1, up)) {
+        const double in = rc::kEndTurn * (hp.t1 - hp.t0);
+        for (int c = 0; c < critical(); ++c) turns = turns || (crit[c] > hp.t0 + in && crit[c] < hp.t1 - in);
       }
-      if (!turns && s0 * s1 > 0 && s0 * (hp.r->f - hp.l->f) > 0) {
+      if (!turns) {
         // The guess from the half's own quintic (end data of the half, an
         // error some 2^6 times smaller than the piece's model), where that
         // is monotone with the sign change too; else from the piece's.
         const Quintic qh(*hp.l, *hp.r);
-        const double hw = hp.r->x - hp.l->x;
-        const double guess = qh.SlopeKeepsSign(0.0, 1.0, s0 > 0 ? 1 : -1) ? hp.l->x + ModelZero(qh, 0.0, 1.0) * hw
-                                                                          : A.x + ModelZero(q, hp.t0, hp.t1) * w;
+        const double guess = qh.SlopeKeepsSign(0.0, 1.0, up) ? hp.l->x + ModelZero(qh, 0.0, 1.0) * hw
+                                                             : A.x + ModelZero(q, hp.t0, hp.t1) * w;
         Bracket(*hp.l, *hp.r, guess);
         if (Stopped()) AddSpan(hp.l->x, hp.r->x, EventKind::Unresolved);
         continue;
@@ -662,7 +691,7 @@ void Finder::Leaf(const Quintic& q, const Sample& A, const Sample& M, const Samp
       std::sort(probes.begin(), probes.end());
       probes.erase(std::unique(probes.begin(), probes.end()), probes.end());
       const double xp = A.x + bestT * w;
-      if (hp.sl != 0 && hp.sr != 0 && bestT >= 0 && xp > hp.l->x && xp < hp.r->x) {
+      if (hp.sl != 0 && hp.sr != 0 && bestT >= 0 && inside(hp, bestT)) {
         if (splitAt(hp, xp)) continue;
       }
     } else {
@@ -679,9 +708,8 @@ void Finder::Leaf(const Quintic& q, const Sample& A, const Sample& M, const Samp
       for (int c = 0; c < critical(); ++c)
         if (crit[c] > hp.t0 && crit[c] < hp.t1 && std::fabs(q.Value(crit[c])) < turnV)
           turnV = std::fabs(q.Value(crit[c])), turnT = crit[c];
-      const double xp = A.x + turnT * w;
-      if (turnT >= 0 && xp > hp.l->x && xp < hp.r->x) {
-        if (splitAt(hp, xp)) continue;
+      if (turnT >= 0 && inside(hp, turnT)) {
+        if (splitAt(hp, A.x + turnT * w)) continue;
       }
     }
     Half(*hp.l, *hp.r, probes);
@@ -807,6 +835,31 @@ void Finder::Half(const Sample& L, const Sample& R, const std::vector<double>& p
   }
 }
 
+// The step from s towards dir (+1: larger x) to the nearest zero of the
+// second-order Taylor model f + f' d + f'' d^2 / 2 (Euler's method: cubic
+// convergence at a simple root, like Halley's, and exact for a quadratic, so
+// that it also steps from the bottom of a dip between a close pair, where
+// f' vanishes and a Newton or Halley step goes nowhere); Halley's or Newton's
+// step where that model has no zero in that direction.
+double TaylorStep(const Sample& s, int dir) {
+  const double f = s.f, d1 = s.df, d2 = s.ddf;
+  if (std::isfinite(d2) && d2 != 0) {
+    const double disc = d1 * d1 - 2 * f * d2;
+    if (disc >= 0) {
+      // The roots of (d2 / 2) d^2 + d1 d + f, without cancellation.
+      const double q = -(d1 + std::copysign(std::sqrt(disc), d1));
+      const double r1 = q / d2, r2 = q != 0 ? 2 * f / q : r1;
+      double best = std::numeric_limits<double>::quiet_NaN();
+      for (double r : {r1, r2})
+        if (r * dir > 0 && !(std::fabs(r) >= std::fabs(best))) best = r;
+      if (best == best) return s.x + best;
+    }
+    const double den = 2 * d1 * d1 - f * d2;
+    if (den > 0) return s.x - 2 * f * d1 / den;
+  }
+  return s.x - f / d1;
+}
+
 // Safeguarded Newton iteration on a sign change lo < hi: Newton from the end
 // nearer zero while it stays inside and the bracket keeps halving, bisection
 // otherwise, until the bracket is within xTol or a sample lands in the band.
@@ -814,12 +867,9 @@ void Finder::Bracket(Sample lo, Sample hi, double guess) {
   int sinceHalving = 0;
   double lastWidth = hi.x - lo.x;
   while (hi.x - lo.x > xTol_) {
-    const Sample& near = std::fabs(lo.f) <= std::fabs(hi.f) ? lo : hi;
-    // Halley's step where the curvature is known and the step's
-    // denominator keeps the sign of f'^2 (cubic convergence near a simple
-    // root), else Newton's.
-    const double den = 2 * near.df * near.df - near.f * near.ddf;
-    double x = std::isfinite(near.ddf) && den > 0 ? near.x - 2 * near.f * near.df / den : near.x - near.f / near.df;
+    const bool nearLo = std::fabs(lo.f) <= std::fabs(hi.f);
+    const Sample& near = nearLo ? lo : hi;
+    double x = TaylorStep(near, nearLo ? 1 : -1);
     if (guess == guess) {  // the first step only
       x = guess;
       guess = std::numeric_limits<double>::quiet_NaN();
@@ -948,7 +998,20 @@ void Finder::Finish(RootResult& out) {
         kind = cross ? RootKind::Crossing : RootKind::Touching;
       else
         kind = Within(best->df, slopeFlat) ? RootKind::Touching : RootKind::Crossing;
-      push(best->lo, best->lo, kind);
+      // A crossing sampled inside the band is reported one Newton step on
+      // from its sample (no further evaluation): the step from a point d
+      // away from a simple root lands O(d^2) away, so the band's width no
+      // longer limits the accuracy. Kept only while it stays between the
+      // neighbouring samples of either sign and within the abscissa
+      // tolerance (a larger step means a flat slope, not a simple root).
+      double x = best->lo;
+      if (kind == RootKind::Crossing) {
+        const double step = best->f / best->df;
+        const double xn = x - step;
+        if (std::isfinite(xn) && (!left || xn > left->lo) && (!right || xn < right->lo) && std::fabs(step) <= xTol_)
+          x = xn;
+      }
+      push(x, x, kind);
     }
   };
 

@@ -35,6 +35,12 @@ constexpr double kSlopeScaleFraction = 1.0 / 64.0;
 // [0, 2^k pi] at its zeros only).
 constexpr double kSplit = 0.4871;
 
+// A piece with a sign change and a monotone model is split at the model's
+// zero, kept this fraction of the width from its ends (the model check there
+// is held to a tolerance scaled by the model error's (t (1 - t))^3 shape, so
+// that it asks as much of the model as a check mid-piece).
+constexpr double kZeroSplitClear = 0.1;
+
 // A piece is resolved when its quintic Hermite model predicts the value at
 // the split sample within this fraction of the piece's magnitude, and the
 // slope (times a quarter of the width) likewise.
@@ -67,6 +73,14 @@ constexpr int kSolveDepth = 16;
 // resolved half holds a handful of roots and extremes at most, so a call that
 // spends more has stalled and is replaced by bracketing of its sign changes.
 constexpr long kSolveEvaluationCap = 200;
+
+// A slope that opposes a half's secant by less than this fraction of it is
+// flat (the bottom of a dip, to rounding), and a turn of the model within
+// kEndTurn of the half's width from an end belongs to that end: neither
+// stops the half from counting as one simple crossing, nor is the turn
+// sampled again.
+constexpr double kFlatSlope = 1e-9;
+constexpr double kEndTurn = 1e-6;
 
 // Bracketing refinement: a Newton step is taken only while the bracket at
 // least halves every this many steps; otherwise the step is a bisection.

@@ -521,9 +521,18 @@ TEST(FindRoots, BudgetExhaustedKeepsWhatWasFound) {
 TEST(FindRoots, ThrowingCallableAborts) {
   std::vector<double> want;
   for (int k = 1; k <= 10; ++k) want.push_back(k * kPi);
-  for (int throwAt : {1, 5, 40, 50}) {
+  // Throws at the first call, early, midway and at the last call of a clean
+  // solve.
+  const long clean = FindRoots(
+                         [](auto x) {
+                           using std::sin;
+                           return sin(x);
+                         },
+                         0.5, 0.5 + 10 * kPi)
+                         .evaluations;
+  for (long throwAt : {1L, 5L, clean / 2, clean}) {
     SCOPED_TRACE(throwAt);
-    int calls = 0, callsAfter = 0;
+    long calls = 0, callsAfter = 0;
     bool thrown = false;
     auto f = [&](auto x) {
       using std::sin;
