@@ -29,6 +29,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <type_traits>
 
 #include "bench_common.h"
 #include "orv/roots.h"
@@ -395,24 +396,40 @@ T Slow(T x) {
   return y * z;
 }
 
-void Roots_overhead(benchmark::State& state) {
+// The overhead counters of one solver on Slow over 20 periods of sin: T is
+// the argument type the solver evaluates (Dual for orv, double for the
+// peer), solve(f) returns its evaluation count.
+template <class T, class Solve>
+void OverheadRow(benchmark::State& state, Solve solve) {
   const double a = 0.5, b = 0.5 + 40 * kPi;
-  auto f = [](auto x) { return Slow(x); };
-  // Time of one Dual evaluation, on the abscissae a solve would use.
+  auto x = [a, b](int i) { return a + (b - a) * (i % 997) / 997.0; };
+  auto variable = [](double v) {
+    if constexpr (std::is_same_v<T, orv::Dual>)
+      return orv::Dual::Variable(v);
+    else
+      return v;
+  };
+  auto value = [](const T& v) {
+    if constexpr (std::is_same_v<T, orv::Dual>)
+      return v.v;
+    else
+      return v;
+  };
+  // Time of one evaluation, on the abscissae a solve would use.
   using Clock = std::chrono::steady_clock;
   const int reps = 200000;
-  orv::Dual acc = 0.0;
+  T acc = 0.0;
   const auto t0 = Clock::now();
-  for (int i = 0; i < reps; ++i) acc += f(orv::Dual::Variable(a + (b - a) * (i % 997) / 997.0));
+  for (int i = 0; i < reps; ++i) acc += Slow(variable(x(i)));
   const double evalNs = std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / reps;
   benchmark::DoNotOptimize(acc);
   // The same with each abscissa depending on the previous value, as in a
   // search (0 * v cannot be folded without fast-math): the latency of one
   // evaluation rather than its throughput, which out-of-order execution
   // overlaps across independent calls.
-  orv::Dual chain = 0.0;
+  T chain = 0.0;
   const auto t1 = Clock::now();
-  for (int i = 0; i < reps; ++i) chain = f(orv::Dual::Variable(a + (b - a) * (i % 997) / 997.0 + 0.0 * chain.v));
+  for (int i = 0; i < reps; ++i) chain = Slow(variable(x(i) + 0.0 * value(chain)));
   const double chainNs = std::chrono::duration<double, std::nano>(Clock::now() - t1).count() / reps;
   benchmark::DoNotOptimize(chain);
   long evals = 0;
@@ -420,11 +437,9 @@ void Roots_overhead(benchmark::State& state) {
   long calls = 0;
   for (auto _ : state) {
     const auto s = Clock::now();
-    const orv::RootResult r = orv::FindRoots(f, a, b);
+    evals = solve(a, b);
     totalNs += std::chrono::duration<double, std::nano>(Clock::now() - s).count();
-    evals = r.evaluations;
     ++calls;
-    benchmark::DoNotOptimize(r.roots.data());
   }
   const double per = totalNs / static_cast<double>(calls ? calls : 1);
   state.counters["evals"] = static_cast<double>(evals);
@@ -433,6 +448,32 @@ void Roots_overhead(benchmark::State& state) {
   state.counters["eval_ns_dep"] = chainNs;
   state.counters["overhead_frac_dep"] = 1.0 - static_cast<double>(evals) * chainNs / per;
 }
+
+void Roots_overhead(benchmark::State& state) {
+  OverheadRow<orv::Dual>(state, [](double a, double b) {
+    const orv::RootResult r = orv::FindRoots([](auto x) { return Slow(x); }, a, b);
+    benchmark::DoNotOptimize(r.roots.data());
+    return r.evaluations;
+  });
+}
+
+#if ORV_HAVE_BOOST
+// The peer on the same function: toms748 on the sign changes of the coarsest
+// grid that finds the 40 roots of sin there (40 pieces, as Roots_sin_20_periods).
+void Roots_overhead_toms748(benchmark::State& state) {
+  Case c{"overhead", 0, 0, {}, {}, {}, {}, {}};
+  c.value = [](double x) { return Slow(x); };
+  std::vector<double> roots;
+  OverheadRow<double>(state, [&](double a, double b) {
+    c.a = a;
+    c.b = b;
+    roots.clear();
+    const long evals = SolveToms(c, 40, roots);
+    benchmark::DoNotOptimize(roots.data());
+    return evals;
+  });
+}
+#endif
 
 const int kRegistered = [] {
   for (const Case& c : Cases()) {
@@ -449,6 +490,9 @@ const int kRegistered = [] {
 #endif
   }
   benchmark::RegisterBenchmark("Roots_overhead_50ns/orv", Roots_overhead);
+#if ORV_HAVE_BOOST
+  benchmark::RegisterBenchmark("Roots_overhead_50ns/toms748_grid40", Roots_overhead_toms748);
+#endif
   return 0;
 }();
 

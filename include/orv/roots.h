@@ -24,10 +24,17 @@
 /// holds no turn of f the samples missed, as far as a smooth f can tell.
 /// Pieces whose samples and model stay clear of zero are root-free. Of the
 /// halves of the others, a simple crossing (a sign change, a model without
-/// a turn in the half, end slopes that agree with it) is refined here by
-/// safeguarded Halley and Newton steps from the zero of the half's own
-/// quintic; a half whose model turns near zero gets one sample at the turn
-/// (or, for ends of one sign, at the model's minimum) and is split there,
+/// a turn in the half, end slopes that agree with it or are flat, as at the
+/// bottom of a dip between a close pair) is refined here by safeguarded
+/// steps to the zero of the second-order Taylor model (Euler's method; cubic
+/// at a simple root, exact for a quadratic) from the zero of the half's own
+/// quintic; a piece whose ends differ in sign and whose model is monotone is
+/// split at the model's zero rather than mid-piece, so that the check
+/// sample also starts the refinement (the check there is held to a
+/// tolerance scaled by the model error's (t (1 - t))^3 shape, so that it
+/// asks as much as a check mid-piece); a half whose model turns near zero
+/// gets one sample at the turn (or, for ends of one sign, at the model's
+/// minimum) and is split there,
 /// so that the finer models settle it. What stays (a turn sample in the
 /// band, an end in the band: touching roots, clusters) goes to the
 /// library's solver (`orv::CFunc::Solve`, orv/func.h) in a normalised
@@ -222,14 +229,23 @@ class BlackBoxEvaluator final : public Evaluator {
 /// rethrown; roots found before, the rest as Unresolved; the callable is not
 /// called again).
 ///
+/// A crossing whose last sample lies in the zero band is reported one Newton
+/// step on from that sample (from its own f and f', no further evaluation;
+/// only when the step stays within xTol and between the neighbouring
+/// samples), which puts a simple root within rounding of the true one
+/// rather than anywhere in the band.
 /// Costs: evaluations grow with the number of roots and turns of f, about
-/// 5 to 6 per root where roots dominate (sin over 20 periods: 213; T_50 on
-/// [-1, 1]: 261; Bessel J0 on [0.5, 100], 32 roots: 187), two of them in
-/// the refinement of each simple root, and stay small where f is simple
-/// (x^2 + 1: 17). Beyond the evaluations, about 100 ns of work per
+/// 4 to 5 per root where roots dominate (sin over 20 periods: 189; T_50 on
+/// [-1, 1]: 235; Bessel J0 on [0.5, 100], 32 roots: 173), one or two of them
+/// in the refinement of each simple root, and stay small where f is simple
+/// (x^2 + 1: 17). Every piece costs one check sample, so a function with
+/// one steep front costs some 20 to 45 (tanh(k (x - 0.3)) on [-1, 1]: 22 at
+/// k = 10, 44 at k = 1000), more than a bracketing solver that checks
+/// nothing. Beyond the evaluations, about 100 to 120 ns of work per
 /// evaluation (the model checks of the pieces, the final ordering of the
-/// samples): on a function costing 50 ns the evaluations are about 1/3 of
-/// the time.
+/// samples): on a function costing 50 ns the evaluations are about 1/4 of
+/// the time (sampling plus a toms748 bracketing on the same function spends
+/// about 40 % of its time beside the evaluations).
 /// Memory: a few dozen bytes per sample taken, freed on return.
 ///
 /// Promises: point roots within about xTol of a point where f crosses or

@@ -606,6 +606,11 @@ void Finder::Leaf(const Quintic& q, const Sample& A, const Sample& M, const Samp
       // an in-band end, crosses over or turns back towards zero within the
       // margin (a monotone departure from a root at the end holds nothing).
       const int s = hp.sl != 0 ? hp.sl : hp.sr;
+      const bool zeroEnd = hp.sl == 0 || hp.sr == 0;
+      // Both ends off the band and the model provably above the margin
+      // (its Bernstein coefficients on the half): no point below can be a
+      // candidate, so the common root-free half costs one conversion.
+      if (!zeroEnd && q.ValueKeepsSign(hp.t0, hp.t1, s, margin)) continue;
       const bool fromRight = hp.sr == 0;
       double u[rc::kModelPoints + 2];
       u[0] = s * (fromRight ? hp.r->f : hp.l->f);
@@ -615,7 +620,6 @@ void Finder::Leaf(const Quintic& q, const Sample& A, const Sample& M, const Samp
         const double t = fromRight ? hp.t1 - (hp.t1 - hp.t0) * frac : hp.t0 + (hp.t1 - hp.t0) * frac;
         u[j] = s * q.Value(t);
       }
-      const bool zeroEnd = hp.sl == 0 || hp.sr == 0;
       for (int j = 1; j <= rc::kModelPoints + 1 && !candidate; ++j) {
         if (!(u[j] > -margin))
           candidate = true;  // NaN included
@@ -626,8 +630,7 @@ void Finder::Leaf(const Quintic& q, const Sample& A, const Sample& M, const Samp
       }
       // The model's own minima inside the half, which a narrow dip (a close
       // pair of roots) can hide between the points above.
-      // (Not needed where the model provably stays above the margin.)
-      if (!candidate && (zeroEnd || !q.ValueKeepsSign(hp.t0, hp.t1, s, margin)))
+      if (!candidate)
         for (int c = 0; c < critical(); ++c)
           if (crit[c] > hp.t0 && crit[c] < hp.t1 && !(s * q.Value(crit[c]) > margin)) candidate = true;
     }
