@@ -205,9 +205,13 @@ TEST(FindRoots, ProductsOfKnownFactors) {
     // Double roots are located to about sqrt(fTol / f''), triple ones to cbrt.
     ExpectPoints(FindRoots(c.f, c.a, c.b), c.want, 1e-4);
   }
-  // The simple roots to full accuracy.
-  ExpectPoints(FindRoots(cases[0].f, 0.0, 21.0), w20, 1e-9);
-  ExpectPoints(FindRoots(cases[2].f, -1.0, 1.0), cases[2].want, 1e-12);
+  // The simple roots to rounding, not anywhere in the zero band: the band of
+  // the product of degree 20 is some 1e-12 wide around each root (its scale
+  // is the median |f| over the grid, ~1e15), and the factors are exact at
+  // each root, so a root within a few ulps is the refinement's doing.
+  const double eps = std::numeric_limits<double>::epsilon();
+  ExpectPoints(FindRoots(cases[0].f, 0.0, 21.0), w20, 8 * eps * 20);
+  ExpectPoints(FindRoots(cases[2].f, -1.0, 1.0), cases[2].want, 8 * eps);
 }
 
 TEST(FindRoots, SteepFrontsAndFastOscillation) {
