@@ -1,0 +1,219 @@
+#ifndef ORV_INTERVAL_H
+#define ORV_INTERVAL_H
+
+/// @file
+/// `orv::Interval`: closed intervals of doubles with outward rounding, so that
+/// the result of every operation on intervals holding some reals holds the
+/// exact result of that operation on those reals. This is what turns a root
+/// finder's "probably" into a proof: an interval evaluation of f on X that
+/// excludes 0 shows that f has no root in X.
+///
+/// Rounding. Every operation is computed in the current rounding mode (round
+/// to nearest by default) and its ends are then moved one double outwards
+/// (`NextDown` on the lower end, `NextUp` on the upper). IEEE 754 basic
+/// operations and sqrt are correctly rounded, so the exact result lies within
+/// one ulp of the computed one in any rounding mode: the widened interval
+/// holds it on every platform with IEEE doubles, with no change of the FPU's
+/// rounding mode (thread-safe, and no cost for other code). The price is one
+/// ulp of width per operation where directed rounding would sometimes give
+/// none. Overflow widens to an infinite end; underflow is covered because the
+/// neighbour of a subnormal is one subnormal ulp away.
+///
+/// Validity. An interval whose ends are not ordered (a NaN end: the result of
+/// sqrt or log of a negative range, 0/0, inf - inf) is invalid: it holds no
+/// proof, IsValid() is false, and every operation on it stays invalid.
+/// Division by an interval containing 0 gives the entire line (valid, and
+/// useless as a bound); 0 times an infinite end is 0.
+///
+/// Constants written in a caller's function (0.1, pi as a double) are the
+/// doubles they round to: a certificate is about the function as computed
+/// from those doubles, not about the decimal the source showed.
+///
+/// Cost: a few floating-point operations and bit operations per arithmetic
+/// operation, no allocation. Thread-safety: a value type; no shared state.
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#include "orv/orv_export.h"
+
+namespace orv {
+
+namespace interval_detail {
+
+/// The next double above x (x itself for +inf and NaN; the smallest
+/// subnormal for either zero).
+inline double NextUp(double x) {
+  if (!(x < std::numeric_limits<double>::infinity())) return x;
+  if (x == 0) return std::numeric_limits<double>::denorm_min();
+  std::uint64_t u;
+  std::memcpy(&u, &x, sizeof u);
+  u = x > 0 ? u + 1 : u - 1;  // the magnitude grows for x > 0, shrinks for x < 0
+  std::memcpy(&x, &u, sizeof u);
+  return x;
+}
+/// The next double below x.
+inline double NextDown(double x) { return -NextUp(-x); }
+
+/// a * b with 0 * inf = 0 (an end at 0 times an unbounded end: the product of
+/// the reals they bound is 0 at that end).
+inline double Mul(double a, double b) { return a == 0 || b == 0 ? 0.0 : a * b; }
+
+inline double Min4(double a, double b, double c, double d) {
+  const double m1 = a < b ? a : b, m2 = c < d ? c : d;
+  return m1 < m2 ? m1 : m2;
+}
+inline double Max4(double a, double b, double c, double d) {
+  const double m1 = a > b ? a : b, m2 = c > d ? c : d;
+  return m1 > m2 ? m1 : m2;
+}
+
+}  // namespace interval_detail
+
+/// [lo, hi]; a double converts to the point interval [x, x].
+struct Interval {
+  double lo;
+  double hi;
+
+  constexpr Interval(double x = 0.0) : lo(x), hi(x) {}
+  constexpr Interval(double l, double h) : lo(l), hi(h) {}
+
+  static constexpr Interval Entire() {
+    return Interval(-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity());
+  }
+  static constexpr Interval Invalid() {
+    return Interval(std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN());
+  }
+
+  /// False for NaN ends (and for lo > hi).
+  bool IsValid() const { return lo <= hi; }
+  bool Contains(double x) const { return lo <= x && x <= hi; }
+  /// Whether 0 is in the interval; true for an invalid one (nothing is excluded).
+  bool MayBeZero() const { return !(lo > 0 || hi < 0); }
+  /// A point of the interval (the midpoint, finite for finite ends).
+  double Mid() const { return lo == hi ? lo : 0.5 * lo + 0.5 * hi; }
+  /// An upper bound of hi - lo.
+  double Width() const { return interval_detail::NextUp(hi - lo); }
+
+  Interval& operator+=(const Interval& o);
+  Interval& operator-=(const Interval& o);
+  Interval& operator*=(const Interval& o);
+  Interval& operator/=(const Interval& o);
+};
+
+/// The smallest interval holding both; invalid if either is.
+inline Interval Hull(const Interval& a, const Interval& b) {
+  if (!a.IsValid() || !b.IsValid()) return Interval::Invalid();
+  return Interval(a.lo < b.lo ? a.lo : b.lo, a.hi > b.hi ? a.hi : b.hi);
+}
+/// The common part; invalid if they are disjoint or either is invalid.
+inline Interval Intersect(const Interval& a, const Interval& b) {
+  if (!a.IsValid() || !b.IsValid()) return Interval::Invalid();
+  const double l = a.lo > b.lo ? a.lo : b.lo, h = a.hi < b.hi ? a.hi : b.hi;
+  return l <= h ? Interval(l, h) : Interval::Invalid();
+}
+/// Whether a lies strictly inside b (both ends), the condition of the
+/// interval Newton and Krawczyk existence tests.
+inline bool StrictlyInside(const Interval& a, const Interval& b) {
+  return a.IsValid() && b.IsValid() && b.lo < a.lo && a.hi < b.hi;
+}
+
+inline Interval operator+(const Interval& a) { return a; }
+inline Interval operator-(const Interval& a) { return Interval(-a.hi, -a.lo); }
+
+inline Interval operator+(const Interval& a, const Interval& b) {
+  if (!a.IsValid() || !b.IsValid()) return Interval::Invalid();
+  return Interval(interval_detail::NextDown(a.lo + b.lo), interval_detail::NextUp(a.hi + b.hi));
+}
+inline Interval operator-(const Interval& a, const Interval& b) {
+  if (!a.IsValid() || !b.IsValid()) return Interval::Invalid();
+  return Interval(interval_detail::NextDown(a.lo - b.hi), interval_detail::NextUp(a.hi - b.lo));
+}
+inline Interval operator*(const Interval& a, const Interval& b) {
+  using interval_detail::Mul;
+  if (!a.IsValid() || !b.IsValid()) return Interval::Invalid();
+  const double p1 = Mul(a.lo, b.lo), p2 = Mul(a.lo, b.hi), p3 = Mul(a.hi, b.lo), p4 = Mul(a.hi, b.hi);
+  return Interval(interval_detail::NextDown(interval_detail::Min4(p1, p2, p3, p4)),
+                  interval_detail::NextUp(interval_detail::Max4(p1, p2, p3, p4)));
+}
+inline Interval operator/(const Interval& a, const Interval& b) {
+  if (!a.IsValid() || !b.IsValid()) return Interval::Invalid();
+  if (b.lo <= 0 && b.hi >= 0) return (b.lo == 0 && b.hi == 0) ? Interval::Invalid() : Interval::Entire();
+  const double q1 = a.lo / b.lo, q2 = a.lo / b.hi, q3 = a.hi / b.lo, q4 = a.hi / b.hi;
+  return Interval(interval_detail::NextDown(interval_detail::Min4(q1, q2, q3, q4)),
+                  interval_detail::NextUp(interval_detail::Max4(q1, q2, q3, q4)));
+}
+
+inline Interval& Interval::operator+=(const Interval& o) { return *this = *this + o; }
+inline Interval& Interval::operator-=(const Interval& o) { return *this = *this - o; }
+inline Interval& Interval::operator*=(const Interval& o) { return *this = *this * o; }
+inline Interval& Interval::operator/=(const Interval& o) { return *this = *this / o; }
+
+// Mixed forms: a double is its point interval (exact, no widening of it).
+inline Interval operator+(const Interval& a, double c) { return a + Interval(c); }
+inline Interval operator+(double c, const Interval& a) { return Interval(c) + a; }
+inline Interval operator-(const Interval& a, double c) { return a - Interval(c); }
+inline Interval operator-(double c, const Interval& a) { return Interval(c) - a; }
+inline Interval operator*(const Interval& a, double c) { return a * Interval(c); }
+inline Interval operator*(double c, const Interval& a) { return Interval(c) * a; }
+inline Interval operator/(const Interval& a, double c) { return a / Interval(c); }
+inline Interval operator/(double c, const Interval& a) { return Interval(c) / a; }
+
+/// x^2, tighter than x * x for an interval holding 0 (no negative part).
+inline Interval Sqr(const Interval& a) {
+  if (!a.IsValid()) return Interval::Invalid();
+  const double l = std::fabs(a.lo), h = std::fabs(a.hi);
+  const double mig = (a.lo <= 0 && a.hi >= 0) ? 0.0 : (l < h ? l : h), mag = l > h ? l : h;
+  const double lo = mig == 0 ? 0.0 : interval_detail::NextDown(mig * mig);
+  return Interval(lo < 0 ? 0.0 : lo, interval_detail::NextUp(mag * mag));
+}
+
+/// |x|.
+inline Interval abs(const Interval& a) {
+  if (!a.IsValid()) return Interval::Invalid();
+  if (a.lo >= 0) return a;
+  if (a.hi <= 0) return -a;
+  return Interval(0.0, -a.lo > a.hi ? -a.lo : a.hi);
+}
+inline Interval fabs(const Interval& a) { return abs(a); }
+
+/// The pointwise minimum and maximum of two functions' ranges.
+inline Interval min(const Interval& a, const Interval& b) {
+  if (!a.IsValid() || !b.IsValid()) return Interval::Invalid();
+  return Interval(a.lo < b.lo ? a.lo : b.lo, a.hi < b.hi ? a.hi : b.hi);
+}
+inline Interval max(const Interval& a, const Interval& b) {
+  if (!a.IsValid() || !b.IsValid()) return Interval::Invalid();
+  return Interval(a.lo > b.lo ? a.lo : b.lo, a.hi > b.hi ? a.hi : b.hi);
+}
+
+/// sqrt: correctly rounded, so one ulp each side; invalid if any part of the
+/// interval is negative (f is not defined there, so nothing can be proved).
+inline Interval sqrt(const Interval& a) {
+  if (!(a.lo >= 0) || !a.IsValid()) return Interval::Invalid();
+  const double l = interval_detail::NextDown(std::sqrt(a.lo));
+  return Interval(l < 0 ? 0.0 : l, interval_detail::NextUp(std::sqrt(a.hi)));
+}
+
+/// x^n for an integer n (n < 0: 1 / x^-n; x^0 = 1, also on intervals holding
+/// 0). Monotone pieces are evaluated at their ends by repeated squaring of
+/// point intervals, so the result is as tight as the rounding allows.
+ORV_EXPORT Interval pow(const Interval& x, int n);
+
+// The elementary functions, each a rigorous enclosure of the function's range
+// over the interval (src/interval: the maths library's error bound they rely
+// on and its test).
+ORV_EXPORT Interval cbrt(const Interval& x);
+ORV_EXPORT Interval exp(const Interval& x);
+ORV_EXPORT Interval log(const Interval& x);
+ORV_EXPORT Interval sin(const Interval& x);
+ORV_EXPORT Interval cos(const Interval& x);
+ORV_EXPORT Interval tan(const Interval& x);
+ORV_EXPORT Interval atan(const Interval& x);
+ORV_EXPORT Interval tanh(const Interval& x);
+
+}  // namespace orv
+
+#endif  // ORV_INTERVAL_H
