@@ -1005,13 +1005,15 @@ void Finder::Finish(RootResult& out) {
       // from its sample (no further evaluation): the step from a point d
       // away from a simple root lands O(d^2) away, so the band's width no
       // longer limits the accuracy. Kept only while it stays between the
-      // neighbouring samples of either sign and within the abscissa
-      // tolerance (a larger step means a flat slope, not a simple root).
+      // neighbouring samples of either sign (and inside [a, b]) and within
+      // the abscissa tolerance (a larger step means a flat slope, not a
+      // simple root).
       double x = best->lo;
       if (kind == RootKind::Crossing) {
         const double step = best->f / best->df;
         const double xn = x - step;
-        if (std::isfinite(xn) && (!left || xn > left->lo) && (!right || xn < right->lo) && std::fabs(step) <= xTol_)
+        if (std::isfinite(xn) && xn >= a_ && xn <= b_ && (!left || xn > left->lo) && (!right || xn < right->lo) &&
+            std::fabs(step) <= xTol_)
           x = xn;
       }
       push(x, x, kind);

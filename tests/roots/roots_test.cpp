@@ -331,6 +331,22 @@ TEST(FindRoots, PoleAtAnEndDoesNotWidenTheBand) {
                {{std::cbrt(1 / std::log(2.0)), RootKind::Crossing}}, 1e-12);
 }
 
+// A root in the band at an end of [a, b] whose Newton step points outside
+// (the true root lies just beyond a or b) is reported at the end, inside.
+TEST(FindRoots, RootAtAnEndStaysInside) {
+  for (double shift : {1e-14, -1e-14}) {
+    SCOPED_TRACE(shift);
+    const RootResult lo = FindRoots([shift](auto x) { return x + shift; }, 0.0, 1.0);
+    const RootResult hi = FindRoots([shift](auto x) { return x - 1 + shift; }, 0.0, 1.0);
+    for (const RootResult* r : {&lo, &hi}) {
+      SCOPED_TRACE(Describe(*r));
+      for (const Root& q : r->roots) EXPECT_TRUE(q.lower >= 0.0 && q.upper <= 1.0);
+    }
+    ASSERT_FALSE(lo.roots.empty());
+    ASSERT_FALSE(hi.roots.empty());
+  }
+}
+
 // An undecided piece absorbs a root on its edge: the list stays disjoint
 // even when the budget cuts the search next to a pole.
 TEST(FindRoots, UnresolvedPiecesStayDisjoint) {
