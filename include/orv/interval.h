@@ -214,18 +214,20 @@ ORV_EXPORT Interval pow(const Interval& x, int n);
 // log, sin, cos, tan, atan and tanh and 4 for cbrt. A maths library that errs
 // more breaks the enclosure; the test suite checks it against an mpmath table
 // of the true values at some 10^4 arguments per function, hard ones included.
-// On a point interval [x, x] the result is at most 4 (6) doubles wider than
-// the true value on each side, less where an exact fact clamps it: the
-// range limits (|sin|, |cos|, |tanh| <= 1, |atan| < pi/2 rounded outwards,
-// exp >= 0) and the side of 0 (or of 1 for exp and log) the result lies on.
+// On a point interval [x, x] the result spans at most 8 doubles (12 for cbrt):
+// the library's value moved 4 (6) doubles each way; an end lies at most 6
+// (10) doubles outside the true value. Exact facts clamp it where they apply:
+// the range limits (|sin|, |cos|, |tanh| <= 1, |atan| < pi/2 rounded
+// outwards, exp >= 0) and the side of 0 (of 1 for exp and log) the result
+// lies on, and the values at 0 (and log(1) = 0) are exact points.
 // Cost: one or two maths-library calls and a few dozen double operations;
 // no allocation. Thread-safety: pure functions.
 
 /// cbrt, increasing on the whole line: the ends' values.
 ORV_EXPORT Interval cbrt(const Interval& x);
 /// exp: the ends' values; above log of the largest double the upper end is
-/// +inf (and the lower one the largest double, a few doubles below, or +inf
-/// for an end at +inf); far below, the lower end is 0.
+/// +inf and the lower one a few doubles below the largest double; far below
+/// (x < about -745) the lower end is 0.
 ORV_EXPORT Interval exp(const Interval& x);
 /// log on x > 0. An interval reaching below 0 is invalid (nothing can be
 /// proved where log is not defined); lo == 0 (either sign) gives the lower end
@@ -236,10 +238,12 @@ ORV_EXPORT Interval log(const Interval& x);
 /// the extrema are located on an outward enclosure of x (2/pi): an integer of
 /// that enclosure where the function has a maximum (minimum) makes the upper
 /// (lower) end 1 (-1), so an end within rounding of an extremum may include it
-/// conservatively (a loss of a few ulps of x (2/pi) in position, about |x|
-/// 2^-52: negligible in the value for moderate x, up to the whole of [-1, 1]
-/// for an interval of width near 2 pi at |x| beyond about 2^50). Width of at
-/// least 2 pi, or an infinite end: [-1, 1]. sin or cos of [inf, inf]: invalid.
+/// conservatively: an end within about |x| 2^-51 quadrants of an extremum
+/// (x (2/pi) is enclosed to a few ulps). That costs nothing visible for
+/// moderate x; from |x| near 2^52 on, where consecutive doubles are a
+/// quadrant apart, any interval wider than a point may come out as [-1, 1].
+/// Width of at least 2 pi, or an infinite end: [-1, 1]. sin or cos of
+/// [inf, inf]: invalid.
 ORV_EXPORT Interval sin(const Interval& x);
 ORV_EXPORT Interval cos(const Interval& x);
 /// tan. A point interval: the library's value widened (no double is a pole).

@@ -81,16 +81,19 @@ Interval SinCos(double (*f)(double), const Interval& x, int phase) {
   return Clamp(r, -1.0, 1.0);
 }
 
-// A point interval has no interior extremum: the library's value, widened.
+double Sin(double x) { return std::sin(x); }
+double Cos(double x) { return std::cos(x); }
+double Tan(double x) { return std::tan(x); }
+
+// A point interval has no interior extremum: the library's value, widened
+// (at 0 the exact value).
 Interval TrigPoint(double (*f)(double), double x) {
   const double y = f(x);
+  if (x == 0) return Interval(f == Cos ? 1.0 : 0.0);
   if (y != y) return Interval::Invalid();  // sin, cos, tan of an infinity
   return Interval(StepsDown(y, constants::kLibmErrorSteps), StepsUp(y, constants::kLibmErrorSteps));
 }
 
-double Sin(double x) { return std::sin(x); }
-double Cos(double x) { return std::cos(x); }
-double Tan(double x) { return std::tan(x); }
 double Exp(double x) { return std::exp(x); }
 double Cbrt(double x) { return std::cbrt(x); }
 double Atan(double x) { return std::atan(x); }

@@ -428,9 +428,9 @@ TEST(IntervalTrig, WideAndUnboundedIntervals) {
   }
 }
 
-// ---------------------------------------------------------------- monotone functions' edges
+// ---------------------------------------------------------------- range edges and exact values
 
-TEST(IntervalMonotone, RangeEdges) {
+TEST(IntervalRange, EdgesAndExactValues) {
   const double half_pi_up = NextUp(orv::constants::kHalfPi);
   struct Case {
     const char* label;
@@ -454,6 +454,13 @@ TEST(IntervalMonotone, RangeEdges) {
       {"cbrt([0, 0])", orv::cbrt(Interval(0.0)), 0, 0, 0, 0},
       {"atan([0, 0])", orv::atan(Interval(0.0)), 0, 0, 0, 0},
       {"tanh([-1e-300, 0])", orv::tanh(Interval(-1e-300, 0)), -1.1e-300, -1e-300, 0, 0},
+      // The values at 0 (and log 1) are exact.
+      {"sin([0, 0])", orv::sin(Interval(0.0)), 0, 0, 0, 0},
+      {"tan([-0, -0])", orv::tan(Interval(-0.0)), 0, 0, 0, 0},
+      {"cos([0, 0])", orv::cos(Interval(0.0)), 1, 1, 1, 1},
+      {"exp([-0, 0])", orv::exp(Interval(-0.0, 0.0)), 1, 1, 1, 1},
+      {"log([1, 1])", orv::log(Interval(1.0)), 0, 0, 0, 0},
+      {"tanh([0, 0])", orv::tanh(Interval(0.0)), 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
