@@ -67,8 +67,7 @@ Interval SinCos(double (*f)(double), const Interval& x, int phase) {
   const double count = last - first;
   if (!(count < 3)) return Interval(-1.0, 1.0);
   const double a = f(x.lo), b = f(x.hi);
-  Interval r(StepsDown(a < b ? a : b, constants::kLibmErrorSteps),
-             StepsUp(a > b ? a : b, constants::kLibmErrorSteps));
+  Interval r(StepsDown(a < b ? a : b, constants::kLibmErrorSteps), StepsUp(a > b ? a : b, constants::kLibmErrorSteps));
   // The residue of the first integer is exact for any double; those of the
   // next ones follow by counting, even where first + 1 is not a double.
   double first_mod = std::fmod(first, 4.0);

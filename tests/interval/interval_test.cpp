@@ -55,8 +55,19 @@ double RandomDouble(std::mt19937_64& rng) {
 // ---------------------------------------------------------------- the rounding steps
 
 TEST(IntervalCore, NextUpAndNextDownMatchNextafter) {
-  const double xs[] = {0.0,   -0.0,  kDenorm, -kDenorm, 2 * kDenorm, std::numeric_limits<double>::min(),
-                       -std::numeric_limits<double>::min(), 1.0, -1.0, kMax, -kMax, kInf, -kInf};
+  const double xs[] = {0.0,
+                       -0.0,
+                       kDenorm,
+                       -kDenorm,
+                       2 * kDenorm,
+                       std::numeric_limits<double>::min(),
+                       -std::numeric_limits<double>::min(),
+                       1.0,
+                       -1.0,
+                       kMax,
+                       -kMax,
+                       kInf,
+                       -kInf};
   for (double x : xs) {
     SCOPED_TRACE(testing::Message() << "x = " << x);
     const double up = x == kInf ? kInf : std::nextafter(x, kInf);
@@ -103,11 +114,10 @@ double ModerateDouble(std::mt19937_64& rng) {
 TEST(IntervalCore, ArithmeticHoldsTheExactResultWithinOneStep) {
   std::mt19937_64 rng(20261231);
   for (int i = 0; i < 4000; ++i) {
-    const double a1 = ModerateDouble(rng), a2 = ModerateDouble(rng), b1 = ModerateDouble(rng),
-                 b2 = ModerateDouble(rng);
+    const double a1 = ModerateDouble(rng), a2 = ModerateDouble(rng), b1 = ModerateDouble(rng), b2 = ModerateDouble(rng);
     const Interval a(std::min(a1, a2), std::max(a1, a2)), b(std::min(b1, b2), std::max(b1, b2));
-    SCOPED_TRACE(testing::Message() << std::hexfloat << "a = [" << a.lo << ", " << a.hi << "], b = [" << b.lo
-                                    << ", " << b.hi << "]");
+    SCOPED_TRACE(testing::Message() << std::hexfloat << "a = [" << a.lo << ", " << a.hi << "], b = [" << b.lo << ", "
+                                    << b.hi << "]");
     const Interval sum = a + b, diff = a - b, prod = a * b, quot = a / b;
     double s, e;
     TwoSum(a.lo, b.lo, s, e);
@@ -208,19 +218,17 @@ TEST(IntervalCore, InvalidInInvalidOut) {
   for (const Interval& x : bad) {
     SCOPED_TRACE(testing::Message() << "[" << x.lo << ", " << x.hi << "]");
     EXPECT_FALSE(x.IsValid());
-    const Interval results[] = {x + ok,           ok - x,           x * ok,           ok / x,
-                                orv::Sqr(x),      orv::abs(x),      orv::min(x, ok),  orv::max(ok, x),
-                                orv::sqrt(x),     orv::pow(x, 3),   orv::pow(x, 0),   orv::cbrt(x),
-                                orv::exp(x),      orv::log(x),      orv::sin(x),      orv::cos(x),
-                                orv::tan(x),      orv::atan(x),     orv::tanh(x),     orv::Hull(x, ok)};
+    const Interval results[] = {x + ok,         ok - x,          x * ok,          ok / x,       orv::Sqr(x),
+                                orv::abs(x),    orv::min(x, ok), orv::max(ok, x), orv::sqrt(x), orv::pow(x, 3),
+                                orv::pow(x, 0), orv::cbrt(x),    orv::exp(x),     orv::log(x),  orv::sin(x),
+                                orv::cos(x),    orv::tan(x),     orv::atan(x),    orv::tanh(x), orv::Hull(x, ok)};
     for (const Interval& r : results) EXPECT_FALSE(r.IsValid());
   }
-  const Interval nothing[] = {Interval(1, 2) / Interval(0.0), Interval(kInf) + Interval(-kInf),
-                              orv::sqrt(Interval(-1e-300, 1)), orv::log(Interval(-1, 2)),
-                              orv::log(Interval(-kDenorm, 1)), orv::log(Interval(0.0)),
-                              orv::log(Interval(-1, -0.5)), orv::sin(Interval(kInf)),
-                              orv::cos(Interval(-kInf)), orv::tan(Interval(kInf)),
-                              orv::pow(Interval(0.0), -1), orv::pow(Interval(-0.0), -2)};
+  const Interval nothing[] = {
+      Interval(1, 2) / Interval(0.0), Interval(kInf) + Interval(-kInf), orv::sqrt(Interval(-1e-300, 1)),
+      orv::log(Interval(-1, 2)),      orv::log(Interval(-kDenorm, 1)),  orv::log(Interval(0.0)),
+      orv::log(Interval(-1, -0.5)),   orv::sin(Interval(kInf)),         orv::cos(Interval(-kInf)),
+      orv::tan(Interval(kInf)),       orv::pow(Interval(0.0), -1),      orv::pow(Interval(-0.0), -2)};
   for (const Interval& r : nothing) EXPECT_FALSE(r.IsValid());
 }
 
@@ -368,7 +376,9 @@ TEST(IntervalTrig, MonotoneSpansAreTightAndPolesUnbounded) {
       }
     }
     EXPECT_GT(monotone, 1000);
-    if (fn.f == orv::tan) { EXPECT_GT(poles, 10); }
+    if (fn.f == orv::tan) {
+      EXPECT_GT(poles, 10);
+    }
   }
 }
 
@@ -386,25 +396,44 @@ TEST(IntervalTrig, ExtremaAtMultiplesOfHalfPi) {
     const Interval s = orv::sin(x), co = orv::cos(x), t = orv::tan(x);
     ASSERT_TRUE(s.IsValid() && co.IsValid() && t.IsValid());
     const int m = Mod4(k);
-    if (m == 1) { EXPECT_EQ(s.hi, 1.0); }
-    if (m == 3) { EXPECT_EQ(s.lo, -1.0); }
-    if (m == 0) { EXPECT_EQ(co.hi, 1.0); }
-    if (m == 2) { EXPECT_EQ(co.lo, -1.0); }
+    if (m == 1) {
+      EXPECT_EQ(s.hi, 1.0);
+    }
+    if (m == 3) {
+      EXPECT_EQ(s.lo, -1.0);
+    }
+    if (m == 0) {
+      EXPECT_EQ(co.hi, 1.0);
+    }
+    if (m == 2) {
+      EXPECT_EQ(co.lo, -1.0);
+    }
     // Zeros at the other multiples: sin or cos changes sign.
-    if (m % 2 == 0) { EXPECT_TRUE(s.lo < 0 && s.hi > 0); }
-    if (m % 2 == 1) { EXPECT_TRUE(co.lo < 0 && co.hi > 0); }
-    if (m % 2 == 1) { EXPECT_TRUE(t.lo == -kInf && t.hi == kInf); }
+    if (m % 2 == 0) {
+      EXPECT_TRUE(s.lo < 0 && s.hi > 0);
+    }
+    if (m % 2 == 1) {
+      EXPECT_TRUE(co.lo < 0 && co.hi > 0);
+    }
+    if (m % 2 == 1) {
+      EXPECT_TRUE(t.lo == -kInf && t.hi == kInf);
+    }
     // Where the function is monotone through k pi/2 its extremum is not claimed.
-    if (m % 2 == 0 && std::fabs(c) < 1e6) { EXPECT_LT(s.hi, 0.5); }
-    if (m % 2 == 1 && std::fabs(c) < 1e6) { EXPECT_LT(co.hi, 0.5); }
-    if (m % 2 == 0 && std::fabs(c) < 1e6) { EXPECT_LT(t.hi, 1.0); }
+    if (m % 2 == 0 && std::fabs(c) < 1e6) {
+      EXPECT_LT(s.hi, 0.5);
+    }
+    if (m % 2 == 1 && std::fabs(c) < 1e6) {
+      EXPECT_LT(co.hi, 0.5);
+    }
+    if (m % 2 == 0 && std::fabs(c) < 1e6) {
+      EXPECT_LT(t.hi, 1.0);
+    }
   }
 }
 
 TEST(IntervalTrig, WideAndUnboundedIntervals) {
-  const Interval full[] = {Interval(0, 7),          Interval(-1e5, -1e5 + 6.3), Interval(1e300, kMax),
-                           Interval(-kInf, 0),      Interval(3, kInf),          Interval::Entire(),
-                           Interval(1e16, 1e16 + 8)};
+  const Interval full[] = {Interval(0, 7),    Interval(-1e5, -1e5 + 6.3), Interval(1e300, kMax),   Interval(-kInf, 0),
+                           Interval(3, kInf), Interval::Entire(),         Interval(1e16, 1e16 + 8)};
   for (const Interval& x : full) {
     SCOPED_TRACE(testing::Message() << "[" << x.lo << ", " << x.hi << "]");
     for (const Interval& r : {orv::sin(x), orv::cos(x)}) {
@@ -494,7 +523,9 @@ TEST(IntervalPow, ExactPowersAndTheirSpans) {
     const Interval span = orv::pow(Interval(std::min(x, y), std::max(x, y)), n);
     ASSERT_TRUE(span.Contains(xn) && span.Contains(yn));
     // An even power of a span across 0 starts at 0 exactly.
-    if (n % 2 == 0 && std::min(x, y) <= 0 && std::max(x, y) >= 0) { ASSERT_EQ(span.lo, 0.0); }
+    if (n % 2 == 0 && std::min(x, y) <= 0 && std::max(x, y) >= 0) {
+      ASSERT_EQ(span.lo, 0.0);
+    }
     if (x != 0) {
       // 1 / x^n: the exact quotient 1 / xn lies in the reciprocal.
       const Interval inv = orv::pow(Interval(x), -n);
