@@ -27,8 +27,8 @@ is doubled until the computed value lies farther than 2^-(prec - 16) of its
 size from every double, so that the rounding of mpmath's own result cannot
 move it across a double (F of a nonzero double is transcendental for the
 transcendental functions, so that separation is always reached; the exact
-cases are decided by exact rational arithmetic instead). tanh beyond |x| = 40
-is 1 - e^{-2|x|}, which lies strictly between the double below 1 and 1.
+cases are decided by exact rational arithmetic instead). tanh beyond |x| = 40,
+1 - 2 / (e^{2|x|} + 1), lies strictly between the double below 1 and 1.
 
 Run with mpmath installed; it rewrites interval_functions.inc beside itself:
 
