@@ -197,21 +197,66 @@ inline Interval sqrt(const Interval& a) {
   return Interval(l < 0 ? 0.0 : l, interval_detail::NextUp(std::sqrt(a.hi)));
 }
 
-/// x^n for an integer n (n < 0: 1 / x^-n; x^0 = 1, also on intervals holding
-/// 0). Monotone pieces are evaluated at their ends by repeated squaring of
-/// point intervals, so the result is as tight as the rounding allows.
+/// x^n for an integer n: x^0 = [1, 1] (also on intervals holding 0); for
+/// n > 0 the range from the ends of the monotone pieces (even n on an interval
+/// holding 0: [0, max(|lo|, |hi|)^n]), each end by repeated squaring of its
+/// point interval in the outward-rounded arithmetic above (at most 2 log2 |n|
+/// products, each one ulp outwards, no maths-library call); for n < 0,
+/// 1 / x^-n by the division above, so an interval holding 0 gives the entire
+/// line ([0, 0]: invalid). Overflow gives an infinite end, underflow a lower
+/// end at 0.
 ORV_EXPORT Interval pow(const Interval& x, int n);
 
-// The elementary functions, each a rigorous enclosure of the function's range
-// over the interval (src/interval: the maths library's error bound they rely
-// on and its test).
+// The elementary functions. Each returns an interval holding f(x) for every
+// real x of the argument (an invalid argument gives an invalid result), from
+// the maths library's f at the ends moved outwards. That relies on the maths
+// library's accuracy: its result is taken to lie within 4 ulps of the true
+// value (6 for cbrt), where glibc documents at most 2 ulps on x86-64 for exp,
+// log, sin, cos, tan, atan and tanh and 4 for cbrt. A maths library that errs
+// more breaks the enclosure; the test suite checks it against an mpmath table
+// of the true values at some 10^4 arguments per function, hard ones included.
+// On a point interval [x, x] the result spans at most 8 doubles (12 for cbrt):
+// the library's value moved 4 (6) doubles each way; with the library within
+// its documented error an end lies at most 6 (10) doubles outside the true
+// value. Exact facts clamp it where they apply: the range limits (|sin|,
+// |cos|, |tanh| <= 1, |atan| < pi/2 rounded outwards, exp >= 0), the side of
+// 0 (of 1 for exp and log) the result lies on, and the values at 0 (and
+// log(1) = 0), which are exact points.
+// Cost: one or two maths-library calls and a few dozen double operations;
+// no allocation. Thread-safety: pure functions.
+
+/// cbrt, increasing on the whole line: the ends' values.
 ORV_EXPORT Interval cbrt(const Interval& x);
+/// exp: the ends' values; above log of the largest double the upper end is
+/// +inf and the lower one a few doubles below the largest double; far below
+/// (x < about -745) the lower end is 0.
 ORV_EXPORT Interval exp(const Interval& x);
+/// log on x > 0. An interval reaching below 0 is invalid (nothing can be
+/// proved where log is not defined); lo == 0 (either sign) gives the lower end
+/// -inf, the limit at 0; [0, 0] is invalid.
 ORV_EXPORT Interval log(const Interval& x);
+/// sin and cos. A point interval: the library's value widened (glibc reduces
+/// huge arguments exactly, so that holds up to the largest double). Otherwise
+/// the extrema are located on an outward enclosure of x (2/pi): an integer of
+/// that enclosure where the function has a maximum (minimum) makes the upper
+/// (lower) end 1 (-1). An end within about |x| 2^-51 quadrants of an extremum
+/// may so include it without holding it (x (2/pi) is enclosed to a few ulps):
+/// conservative, and of no visible cost for moderate x; from |x| near 2^52
+/// on, where consecutive doubles are a quadrant apart, any interval wider
+/// than a point may come out as [-1, 1].
+/// Width of at least 2 pi, or an infinite end: [-1, 1]. sin or cos of
+/// [inf, inf]: invalid.
 ORV_EXPORT Interval sin(const Interval& x);
 ORV_EXPORT Interval cos(const Interval& x);
+/// tan. A point interval: the library's value widened (no double is a pole).
+/// Otherwise the poles pi/2 + k pi are located as for sin: an interval that
+/// may hold one, by the outward enclosure of x (2/pi), gives Interval::Entire()
+/// (valid, and no bound); so does an infinite end. Else the ends' values.
+/// tan of [inf, inf]: invalid.
 ORV_EXPORT Interval tan(const Interval& x);
+/// atan, increasing, within [-pi/2, pi/2] rounded outwards: the ends' values.
 ORV_EXPORT Interval atan(const Interval& x);
+/// tanh, increasing, within [-1, 1]: the ends' values.
 ORV_EXPORT Interval tanh(const Interval& x);
 
 }  // namespace orv

@@ -185,6 +185,25 @@ constexpr int kSideSearchSteps = 40;
 // coefficients the large ones make.
 constexpr double kSpreadBits = 52.0;
 
+// ---- interval elementary functions ----
+
+// The maths library's error bound the interval functions rely on, in ulps:
+// glibc's table of known maximum errors lists at most 2 ulps on x86-64 for
+// exp, log, sin, cos, tan, atan and tanh, and 4 ulps for cbrt (on the mpmath
+// table of the tests: within 1 ulp, tanh within 2 and cbrt within 3).
+constexpr int kLibmErrorUlps = 2;
+constexpr int kCbrtErrorUlps = 4;
+// Doubles each end of a library result is moved outwards before it is trusted
+// as a bound of the true value: the bound above plus a margin of 2 (another
+// library, or another release, may err a little more).
+constexpr int kLibmErrorSteps = kLibmErrorUlps + 2;
+constexpr int kCbrtErrorSteps = kCbrtErrorUlps + 2;
+
+// 2/pi and pi/2 rounded to nearest. Within half an ulp of the true values, so
+// one step to each side encloses them.
+constexpr double kTwoOverPi = 0.6366197723675814;
+constexpr double kHalfPi = 1.5707963267948966;
+
 }  // namespace constants
 }  // namespace orv
 
