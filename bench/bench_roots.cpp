@@ -59,9 +59,10 @@ constexpr double kChebyshevChop = 1e-13;
 struct Case {
   std::string name;
   double a, b;
-  std::function<orv::Dual(orv::Dual)> dual;                     // f written once
-  std::function<double(double)> value;                          // f alone (peers, black box)
-  std::function<std::array<double, 3>(double)> explicitDerivs;  // or f, f', f'' (J0)
+  std::function<orv::Dual(orv::Dual)> dual;                      // f written once
+  std::function<orv::IntervalDual(orv::IntervalDual)> interval;  // and over intervals (certified mode)
+  std::function<double(double)> value;                           // f alone (peers, black box)
+  std::function<std::array<double, 3>(double)> explicitDerivs;   // or f, f', f'' (J0)
   std::vector<double> roots;      // every root, ascending (a zero stretch by its midpoint)
   std::vector<double> crossings;  // the sign-change roots
 };
@@ -69,13 +70,14 @@ struct Case {
 template <class F>
 void SetF(Case& c, F f) {
   c.dual = [f](orv::Dual x) { return f(x); };
+  c.interval = [f](orv::IntervalDual x) { return f(x); };
   c.value = [f](double x) { return f(x); };
 }
 
 std::vector<Case> MakeCases() {
   std::vector<Case> cs;
   {
-    Case c{"Roots_sin_20_periods", 0.5, 0.5 + 40 * kPi, {}, {}, {}, {}, {}};
+    Case c{"Roots_sin_20_periods", 0.5, 0.5 + 40 * kPi, {}, {}, {}, {}, {}, {}};
     SetF(c, [](auto x) {
       using std::sin;
       return sin(x);
@@ -85,7 +87,7 @@ std::vector<Case> MakeCases() {
     cs.push_back(c);
   }
   for (int n : {10, 30, 50}) {
-    Case c{"Roots_chebyshev_T" + std::to_string(n), -1.0, 1.0, {}, {}, {}, {}, {}};
+    Case c{"Roots_chebyshev_T" + std::to_string(n), -1.0, 1.0, {}, {}, {}, {}, {}, {}};
     SetF(c, [n](auto x) {
       decltype(x) t0 = 1.0, t1 = x;
       for (int k = 1; k < n; ++k) {
@@ -100,7 +102,7 @@ std::vector<Case> MakeCases() {
     cs.push_back(c);
   }
   {
-    Case c{"Roots_wilkinson_20", 0.0, 21.0, {}, {}, {}, {}, {}};
+    Case c{"Roots_wilkinson_20", 0.0, 21.0, {}, {}, {}, {}, {}, {}};
     SetF(c, [](auto x) {
       decltype(x) p = 1.0;
       for (int k = 1; k <= 20; ++k) p = p * (x - k);
@@ -111,7 +113,7 @@ std::vector<Case> MakeCases() {
     cs.push_back(c);
   }
   {
-    Case c{"Roots_sq_times_sin", -4.0, 4.0, {}, {}, {}, {}, {}};
+    Case c{"Roots_sq_times_sin", -4.0, 4.0, {}, {}, {}, {}, {}, {}};
     SetF(c, [](auto x) {
       using std::sin;
       return (x - 1) * (x - 1) * sin(x);
@@ -121,7 +123,7 @@ std::vector<Case> MakeCases() {
     cs.push_back(c);
   }
   {
-    Case c{"Roots_bessel_J0", 0.5, 100.0, {}, {}, {}, {}, {}};
+    Case c{"Roots_bessel_J0", 0.5, 100.0, {}, {}, {}, {}, {}, {}};
     c.value = [](double x) { return std::cyl_bessel_j(0.0, x); };
     c.explicitDerivs = [](double x) {
       const double j0 = std::cyl_bessel_j(0.0, x), j1 = std::cyl_bessel_j(1.0, x);
@@ -132,7 +134,7 @@ std::vector<Case> MakeCases() {
     cs.push_back(c);
   }
   {
-    Case c{"Roots_close_pairs_1e-4", 0.0, 10.0, {}, {}, {}, {}, {}};
+    Case c{"Roots_close_pairs_1e-4", 0.0, 10.0, {}, {}, {}, {}, {}, {}};
     SetF(c, [](auto x) {
       using std::sin;
       return (x - 2.0) * (x - 2.0001) * (x - 5.5) * (x - 5.5001) * (x - 8.0) * (x - 8.0001) * 1e-2 + 0 * sin(x);
@@ -142,7 +144,7 @@ std::vector<Case> MakeCases() {
     cs.push_back(c);
   }
   for (double k : {10.0, 1000.0}) {
-    Case c{"Roots_tanh_k" + std::to_string(static_cast<int>(k)), -1.0, 1.0, {}, {}, {}, {}, {}};
+    Case c{"Roots_tanh_k" + std::to_string(static_cast<int>(k)), -1.0, 1.0, {}, {}, {}, {}, {}, {}};
     SetF(c, [k](auto x) {
       using std::tanh;
       return tanh(k * (x - 0.3));
@@ -151,7 +153,7 @@ std::vector<Case> MakeCases() {
     cs.push_back(c);
   }
   {
-    Case c{"Roots_sin_inv_x", 0.05, 1.0, {}, {}, {}, {}, {}};
+    Case c{"Roots_sin_inv_x", 0.05, 1.0, {}, {}, {}, {}, {}, {}};
     SetF(c, [](auto x) {
       using std::sin;
       return sin(1 / x);
@@ -161,7 +163,7 @@ std::vector<Case> MakeCases() {
     cs.push_back(c);
   }
   {
-    Case c{"Roots_cos3x_minus_x_over_4", -4.0, 4.0, {}, {}, {}, {}, {}};
+    Case c{"Roots_cos3x_minus_x_over_4", -4.0, 4.0, {}, {}, {}, {}, {}, {}};
     SetF(c, [](auto x) {
       using std::cos;
       return cos(3 * x) - x / 4;
@@ -172,7 +174,7 @@ std::vector<Case> MakeCases() {
   }
   {
     // Zero on [-1, 1], linear outside: one Interval, expected by its midpoint.
-    Case c{"Roots_zero_stretch", -3.0, 3.0, {}, {}, {}, {}, {}};
+    Case c{"Roots_zero_stretch", -3.0, 3.0, {}, {}, {}, {}, {}, {}};
     SetF(c, [](auto x) {
       using std::max;
       using std::min;
@@ -182,7 +184,7 @@ std::vector<Case> MakeCases() {
     cs.push_back(c);
   }
   {
-    Case c{"Roots_no_root_x2_plus_1", -3.0, 3.0, {}, {}, {}, {}, {}};
+    Case c{"Roots_no_root_x2_plus_1", -3.0, 3.0, {}, {}, {}, {}, {}, {}};
     SetF(c, [](auto x) { return x * x + 1; });
     cs.push_back(c);
   }
@@ -221,6 +223,30 @@ void Roots_orv(benchmark::State& state, const Case* c) {
     Midpoints(r, found);
     return r.evaluations;
   });
+}
+
+// The certified mode: Crossing enclosures proved to hold one simple root
+// each, the rest proved root-free or Unresolved; the accuracy columns take
+// every piece's midpoint, and proved / unresolved count the pieces.
+void Roots_orv_certified(benchmark::State& state, const Case* c) {
+  long proved = 0, unresolved = 0;
+  Measure(state, *c, [c, &proved, &unresolved](std::vector<double>& found) {
+    auto f = [c](auto x) {
+      if constexpr (std::is_same_v<decltype(x), orv::IntervalDual>)
+        return c->interval(x);
+      else
+        return c->dual(x);
+    };
+    orv::RootOptions o;
+    o.certify = true;
+    const orv::RootResult r = orv::FindRoots(f, c->a, c->b, o);
+    Midpoints(r, found);
+    proved = unresolved = 0;
+    for (const orv::Root& q : r.roots) (q.kind == orv::RootKind::Crossing ? proved : unresolved) += 1;
+    return r.evaluations;
+  });
+  state.counters["proved"] = static_cast<double>(proved);
+  state.counters["unresolved"] = static_cast<double>(unresolved);
 }
 
 void Roots_orv_black_box(benchmark::State& state, const Case* c) {
@@ -461,7 +487,7 @@ void Roots_overhead(benchmark::State& state) {
 // The peer on the same function: toms748 on the sign changes of the coarsest
 // grid that finds the 40 roots of sin there (40 pieces, as Roots_sin_20_periods).
 void Roots_overhead_toms748(benchmark::State& state) {
-  Case c{"overhead", 0, 0, {}, {}, {}, {}, {}};
+  Case c{"overhead", 0, 0, {}, {}, {}, {}, {}, {}};
   c.value = [](double x) { return Slow(x); };
   std::vector<double> roots;
   OverheadRow<double>(state, [&](double a, double b) {
@@ -478,6 +504,7 @@ void Roots_overhead_toms748(benchmark::State& state) {
 const int kRegistered = [] {
   for (const Case& c : Cases()) {
     benchmark::RegisterBenchmark((c.name + "/orv").c_str(), Roots_orv, &c);
+    if (c.interval) benchmark::RegisterBenchmark((c.name + "/orv_certified").c_str(), Roots_orv_certified, &c);
     if (c.value) benchmark::RegisterBenchmark((c.name + "/orv_black_box").c_str(), Roots_orv_black_box, &c);
 #if ORV_HAVE_BOOST
     if (!c.crossings.empty()) {

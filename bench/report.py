@@ -9,7 +9,7 @@ from collections import OrderedDict
 
 ACCURACY = [("max_err", "max err"), ("missed", "missed"), ("spurious", "spurious"),
             ("count_err", "count err"), ("evals", "evals"), ("max_dist", "max dist"),
-            ("allocs_per_op", "allocs/op")]
+            ("proved", "proved"), ("unresolved", "unresolved"), ("allocs_per_op", "allocs/op")]
 
 
 def fmt_time(ns):

@@ -63,6 +63,7 @@
 #include <vector>
 
 #include "orv/dual.h"
+#include "orv/interval_dual.h"
 #include "orv/orv_export.h"
 
 namespace orv {
@@ -108,8 +109,11 @@ struct RootOptions {
   /// Host evaluations allowed (> 0). A Dual or array evaluation counts as
   /// one, a black-box sample as three.
   long maxEvaluations = 1000000;
-  /// Reserved for the certified mode, which this version does not offer:
-  /// true gives InvalidInput.
+  /// Certified mode (generic callables only; the array form and the black
+  /// box give InvalidInput): every Crossing comes with an enclosure proved
+  /// by interval arithmetic to hold exactly one simple root, every part of
+  /// [a, b] outside the reported roots is proved root-free, and the rest is
+  /// Unresolved (see FindRoots).
   bool certify = false;
 };
 
@@ -136,6 +140,20 @@ class ORV_EXPORT Evaluator {
 
 /// The search itself, for any evaluator (validates the arguments first).
 ORV_EXPORT RootResult FindRootsWith(Evaluator& f, double a, double b, const RootOptions& options);
+
+/// The evaluation interface of the certified mode: enclosures of f, f', f''
+/// over x into d[0..2]. Returns false when the callable threw. An
+/// evaluation that cannot be trusted (an undecided comparison inside f)
+/// gives invalid enclosures.
+class ORV_EXPORT IntervalEvaluator {
+ public:
+  virtual ~IntervalEvaluator();
+  virtual bool Evaluate(const Interval& x, Interval* d) noexcept = 0;
+};
+
+/// The certified search: the ordinary one with f, then the proofs with g.
+ORV_EXPORT RootResult FindRootsCertified(Evaluator& f, IntervalEvaluator& g, double a, double b,
+                                         const RootOptions& options);
 
 /// Central differences of a black box g at x with step h:
 /// f = g(x), f' = (g(x+h) - g(x-h)) / 2h, f'' = (g(x+h) - 2 g(x) + g(x-h)) / h^2.
@@ -166,6 +184,29 @@ class DualEvaluator final : public Evaluator {
     }
   }
   int Cost() const noexcept override { return 1; }
+
+ private:
+  F& f_;
+};
+
+template <class F>
+class IntervalDualEvaluator final : public IntervalEvaluator {
+ public:
+  explicit IntervalDualEvaluator(F& f) : f_(f) {}
+  bool Evaluate(const Interval& x, Interval* d) noexcept override {
+    try {
+      long& undecided = interval_detail::UndecidedComparisons();
+      const long before = undecided;
+      const IntervalDual r = f_(IntervalDual::Variable(x));
+      const bool trusted = undecided == before;
+      d[0] = trusted ? r.v : Interval::Invalid();
+      d[1] = trusted ? r.d : Interval::Invalid();
+      d[2] = trusted ? r.dd : Interval::Invalid();
+      return true;
+    } catch (...) {
+      return false;
+    }
+  }
 
  private:
   F& f_;
@@ -223,7 +264,8 @@ class BlackBoxEvaluator final : public Evaluator {
 ///
 /// Returns: status Ok with the roots; InvalidInput, with no roots and no
 /// evaluation, when a >= b, an end is NaN or infinite, a tolerance is
-/// negative or NaN, maxEvaluations <= 0, or certify is set; BudgetExhausted
+/// negative or NaN, maxEvaluations <= 0, or certify is set for a callable
+/// that is not generic (the array form, FindRootsBlackBox); BudgetExhausted
 /// when the budget ran out (roots found so far, the unexplored rest as
 /// Unresolved pieces); Aborted when the callable threw (caught here, never
 /// rethrown; roots found before, the rest as Unresolved; the callable is not
@@ -270,6 +312,40 @@ class BlackBoxEvaluator final : public Evaluator {
 /// above fTol; separation of roots closer than xTol (one root then) or of a
 /// multiple root from a cluster within its band; Crossing versus Touching
 /// when the sign of f is lost in rounding near a root.
+///
+/// Certified mode (options.certify, a generic f). The ordinary search runs
+/// first; then f is evaluated on orv::IntervalDual (orv/interval_dual.h:
+/// enclosures of f, f', f'' over an interval, every rounding accounted for,
+/// the maths library's error bound included) and its answer is proved:
+///  - every Crossing is an enclosure [lower, upper] holding exactly one root
+///    of f, a simple one: the interval Newton test m - F(m) / F'(X) strictly
+///    inside a box X around the candidate (F'(X) excluding 0), then
+///    tightened by Newton steps to a few ulps where f is a short formula
+///    (relative width 1e-9 at most);
+///  - every part of [a, b] outside the reported pieces is proved root-free:
+///    the rest of each Newton box, and pieces where F(P), its mean-value or
+///    its Taylor form excludes 0, or where F'(P) excludes 0 and f has one
+///    sign at both ends; such pieces are split as needed, and a root the
+///    ordinary search missed is proved there by the same Newton test;
+///  - everything else is Unresolved: it may hold roots, and nothing about it
+///    is claimed (multiple roots, clusters within the rounding of f, zero
+///    stretches, pieces where f is not defined or undecided comparisons in f
+///    make the evaluation untrustworthy, pieces left when the budget ran
+///    out). Touching and Interval are never reported in this mode.
+/// The proofs are about f as the program computes it from its constants
+/// (0.1 means the double nearest 0.1). Each interval evaluation counts as
+/// one evaluation. Costs: a few evaluations per proved root and one to a
+/// few per root-free gap for a short formula (sin over 20 periods, 40 roots;
+/// polynomials in product form: some 1.5 to 4 times the ordinary search);
+/// more where interval evaluation overestimates (a three-term recurrence
+/// such as T_n: its enclosures widen like 3^n, so near +-1 the gaps of T_30
+/// cannot be proved and stay Unresolved). One gap may spend at most 256
+/// evaluations on its proof before its undecided pieces are reported
+/// Unresolved, so that such a function costs thousands of evaluations, not
+/// millions.
+/// FindRoots instantiates a generic f on IntervalDual as well as Dual: such
+/// an f must use only the operations orv/dual.h lists (all of which
+/// IntervalDual supports), not the members of its argument.
 template <class F>
 RootResult FindRoots(F&& f, double a, double b, const RootOptions& options = {}) {
   using Fn = std::remove_reference_t<F>;
@@ -278,6 +354,12 @@ RootResult FindRoots(F&& f, double a, double b, const RootOptions& options = {})
                   "FindRoots: f(orv::Dual) must return an orv::Dual (write f generically, with "
                   "`using std::sin;` and unqualified calls)");
     roots_detail::DualEvaluator<Fn> e(f);
+    if constexpr (std::is_invocable_v<Fn&, IntervalDual>) {
+      if (options.certify) {
+        roots_detail::IntervalDualEvaluator<Fn> g(f);
+        return roots_detail::FindRootsCertified(e, g, a, b, options);
+      }
+    }
     return roots_detail::FindRootsWith(e, a, b, options);
   } else {
     static_assert(std::is_invocable_v<Fn&, double>, "FindRoots: f must be callable with a double");

@@ -86,6 +86,29 @@ constexpr double kEndTurn = 1e-6;
 // least halves every this many steps; otherwise the step is a bisection.
 constexpr int kBisectEvery = 3;
 
+// Certified mode.
+// Width floor of the interval splitting, in ulps of the larger end of [a, b]
+// (or xTol when given): below it a piece no test settles is Unresolved.
+constexpr double kCertifyFloorUlps = 4.0;
+// The first Newton box around a candidate root r: this fraction of
+// max(|r|, kCertifyMinScale (b - a)) either side (F' barely varies over it,
+// and the rounding of F(r) over F' fits well inside); grown by kCertifyGrow
+// up to kCertifyGrowSteps times while the test fails for want of room.
+constexpr double kCertifyStartRelative = 0x1p-26;
+constexpr double kCertifyMinScale = 0x1p-20;
+constexpr double kCertifyGrow = 16.0;
+constexpr int kCertifyGrowSteps = 6;
+// Shrinks of that box (by kCertifyGrow) while F' over it still holds 0.
+constexpr int kCertifyShrinkSteps = 6;
+// Evaluations one gap between proved roots may spend on its root-free proof
+// before its undecided pieces are reported Unresolved.
+constexpr long kCertifyGapEvaluations = 256;
+// Newton steps N(X) ∩ X that tighten a proved enclosure, at most; they stop
+// once a step shrinks the width by less than kCertifyProgress (the rounding
+// of F then dominates: a few ulps).
+constexpr int kCertifyTightenSteps = 8;
+constexpr double kCertifyProgress = 0.75;
+
 }  // namespace roots_constants
 }  // namespace orv
 

@@ -1,2 +1,3 @@
 list(APPEND ORV_SOURCES
+  "${CMAKE_CURRENT_LIST_DIR}/certify.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/find_roots.cpp")

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -453,39 +454,58 @@ TEST(FindRoots, InvalidInputEvaluatesNothing) {
     double a, b;
     RootOptions o;
   };
-  RootOptions negX, nanF, infX, budget0, budgetNeg, certify;
+  RootOptions negX, nanF, infX, budget0, budgetNeg;
   negX.xTol = -1e-9;
   nanF.fTol = nan;
   infX.xTol = inf;
   budget0.maxEvaluations = 0;
   budgetNeg.maxEvaluations = -5;
-  certify.certify = true;
   const Case cases[] = {
-      {"a == b", 1.0, 1.0, {}},
-      {"a > b", 2.0, 1.0, {}},
-      {"NaN end", nan, 1.0, {}},
-      {"infinite end", 0.0, inf, {}},
-      {"negative xTol", 0.0, 1.0, negX},
-      {"NaN fTol", 0.0, 1.0, nanF},
-      {"infinite xTol", 0.0, 1.0, infX},
-      {"budget 0", 0.0, 1.0, budget0},
-      {"budget < 0", 0.0, 1.0, budgetNeg},
-      {"certify (reserved)", 0.0, 1.0, certify},
+      {"a == b", 1.0, 1.0, {}},          {"a > b", 2.0, 1.0, {}},           {"NaN end", nan, 1.0, {}},
+      {"infinite end", 0.0, inf, {}},    {"negative xTol", 0.0, 1.0, negX}, {"NaN fTol", 0.0, 1.0, nanF},
+      {"infinite xTol", 0.0, 1.0, infX}, {"budget 0", 0.0, 1.0, budget0},   {"budget < 0", 0.0, 1.0, budgetNeg},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
-    int calls = 0;
-    const RootResult r = FindRoots(
-        [&calls](auto x) {
-          ++calls;
-          return x - 0.5;
-        },
-        c.a, c.b, c.o);
-    EXPECT_EQ(r.status, RootStatus::InvalidInput);
-    EXPECT_TRUE(r.roots.empty());
-    EXPECT_EQ(r.evaluations, 0);
-    EXPECT_EQ(calls, 0);
+    for (bool certify : {false, true}) {
+      SCOPED_TRACE(std::string(c.label) + (certify ? ", certified" : ""));
+      RootOptions o = c.o;
+      o.certify = certify;
+      int calls = 0;
+      const RootResult r = FindRoots(
+          [&calls](auto x) {
+            ++calls;
+            return x - 0.5;
+          },
+          c.a, c.b, o);
+      EXPECT_EQ(r.status, RootStatus::InvalidInput);
+      EXPECT_TRUE(r.roots.empty());
+      EXPECT_EQ(r.evaluations, 0);
+      EXPECT_EQ(calls, 0);
+    }
   }
+  // The certified mode needs a generic callable: the array form and the
+  // black box cannot be evaluated over intervals.
+  RootOptions certify;
+  certify.certify = true;
+  int calls = 0;
+  const RootResult arr = FindRoots(
+      [&calls](double x) {
+        ++calls;
+        return std::array<double, 3>{x - 0.5, 1.0, 0.0};
+      },
+      0.0, 1.0, certify);
+  const RootResult box = FindRootsBlackBox(
+      [&calls](double x) {
+        ++calls;
+        return x - 0.5;
+      },
+      0.0, 1.0, certify);
+  for (const RootResult* r : {&arr, &box}) {
+    EXPECT_EQ(r->status, RootStatus::InvalidInput);
+    EXPECT_TRUE(r->roots.empty());
+    EXPECT_EQ(r->evaluations, 0);
+  }
+  EXPECT_EQ(calls, 0);
 }
 
 // Every true root lies in a reported point root (within tol) or inside an
