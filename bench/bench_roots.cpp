@@ -88,15 +88,7 @@ std::vector<Case> MakeCases() {
   }
   for (int n : {10, 30, 50}) {
     Case c{"Roots_chebyshev_T" + std::to_string(n), -1.0, 1.0, {}, {}, {}, {}, {}, {}};
-    SetF(c, [n](auto x) {
-      decltype(x) t0 = 1.0, t1 = x;
-      for (int k = 1; k < n; ++k) {
-        const decltype(x) t2 = 2 * x * t1 - t0;
-        t0 = t1;
-        t1 = t2;
-      }
-      return t1;
-    });
+    SetF(c, orvtest::Chebyshev(n));
     for (int k = n; k >= 1; --k) c.roots.push_back(std::cos((2 * k - 1) * kPi / (2 * n)));
     c.crossings = c.roots;
     cs.push_back(c);

@@ -14,6 +14,8 @@ import math
 
 import mpmath as mp
 
+from roots_table import bracket_roots as sign_changes
+
 mp.mp.dps = 50
 
 
@@ -24,16 +26,6 @@ def bracket(r):
     if mp.mpf(d) < r:
         return d, math.nextafter(d, math.inf)
     return d, d
-
-
-def sign_changes(f, a, b, n):
-    """Every sign change of f on a grid of n pieces, refined by mpmath."""
-    xs = [mp.mpf(a) + (mp.mpf(b) - a) * i / n for i in range(n + 1)]
-    out = []
-    for lo, hi in zip(xs, xs[1:]):
-        if f(lo) * f(hi) < 0:
-            out.append(mp.findroot(f, (lo, hi), solver="anderson"))
-    return out
 
 
 tables = []

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "orv/roots.h"
+#include "support/polynomials.h"
 
 namespace {
 
@@ -100,19 +101,21 @@ double Ulps(const Root& q) {
   return (q.upper - q.lower) / (m > 0 ? m * std::numeric_limits<double>::epsilon() : 1.0);
 }
 
-auto Chebyshev(int n) {
-  return [n](auto x) {
-    decltype(x) t0 = 1.0, t1 = x;
-    for (int k = 1; k < n; ++k) {
-      const decltype(x) t2 = 2 * x * t1 - t0;
-      t0 = t1;
-      t1 = t2;
-    }
-    return t1;
-  };
-}
+using orvtest::Chebyshev;
 
 constexpr double kPi = 3.141592653589793;
+
+// One callable generic over both types, as a user writes it, from a case's
+// two typed copies of the same body.
+template <class Case>
+auto Generic(const Case& c) {
+  return [&c](auto x) {
+    if constexpr (std::is_same_v<decltype(x), IntervalDual>)
+      return c.g(x);
+    else
+      return c.f(x);
+  };
+}
 
 TEST(CertifiedRoots, SimpleRootsProvedTightly) {
   struct Case {
@@ -152,14 +155,7 @@ TEST(CertifiedRoots, SimpleRootsProvedTightly) {
 #undef ORV_BOTH
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    // A callable generic over both types, as a user writes it.
-    auto f = [&c](auto x) {
-      if constexpr (std::is_same_v<decltype(x), IntervalDual>)
-        return c.g(x);
-      else
-        return c.f(x);
-    };
-    const RootResult r = orv::FindRoots(f, c.a, c.b, Certified());
+    const RootResult r = orv::FindRoots(Generic(c), c.a, c.b, Certified());
     EXPECT_EQ(r.status, RootStatus::Ok);
     EXPECT_EQ(ExpectSound(r, c.a, c.b, c.truth), static_cast<int>(c.truth.size())) << Describe(r);
     for (const Root& q : r.roots) {
@@ -211,13 +207,7 @@ TEST(CertifiedRoots, UnprovableRootsStayUnresolved) {
 #undef ORV_BOTH
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    auto f = [&c](auto x) {
-      if constexpr (std::is_same_v<decltype(x), IntervalDual>)
-        return c.g(x);
-      else
-        return c.f(x);
-    };
-    const RootResult r = orv::FindRoots(f, c.a, c.b, Certified());
+    const RootResult r = orv::FindRoots(Generic(c), c.a, c.b, Certified());
     EXPECT_EQ(r.status, RootStatus::Ok);
     ExpectSound(r, c.a, c.b, c.truth);
     for (const Truth& t : c.unprovable) {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "orv/roots.h"
+#include "support/polynomials.h"
 
 namespace {
 
@@ -86,18 +87,7 @@ std::vector<double> Table(const double (&t)[N]) {
   return std::vector<double>(t, t + N);
 }
 
-// T_n by its three-term recurrence, generic so that it runs on Dual.
-auto Chebyshev(int n) {
-  return [n](auto x) {
-    decltype(x) t0 = 1.0, t1 = x;
-    for (int k = 1; k < n; ++k) {
-      const decltype(x) t2 = 2 * x * t1 - t0;
-      t0 = t1;
-      t1 = t2;
-    }
-    return t1;
-  };
-}
+using orvtest::Chebyshev;
 
 std::vector<double> ChebyshevRoots(int n) {
   std::vector<double> r;

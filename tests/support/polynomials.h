@@ -52,6 +52,20 @@ inline std::vector<double> FromRoots(const std::vector<double>& real, const std:
   return p;
 }
 
+// Chebyshev T_n by its three-term recurrence T_{k+1} = 2 x T_k - T_{k-1},
+// generic so that it runs on double, Dual and IntervalDual alike.
+inline auto Chebyshev(int n) {
+  return [n](auto x) {
+    decltype(x) t0 = 1.0, t1 = x;
+    for (int k = 1; k < n; ++k) {
+      const decltype(x) t2 = 2 * x * t1 - t0;
+      t0 = t1;
+      t1 = t2;
+    }
+    return t1;
+  };
+}
+
 }  // namespace orvtest
 
 #endif  // ORV_TESTS_SUPPORT_POLYNOMIALS_H
