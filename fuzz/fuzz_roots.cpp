@@ -13,6 +13,9 @@
 //   inside an Unresolved piece, and no point root away from them. (Closer
 //   clusters can hide a pair of roots in a wiggle far below the accuracy
 //   the splitting asks of its model: the header does not promise those.)
+// - certified: only Crossing and Unresolved pieces; for the product, every
+//   root inside a reported piece and exactly one root, a simple one, in each
+//   Crossing, at any spacing.
 #include <cmath>
 #include <stdexcept>
 #include <vector>
@@ -50,8 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     o.fTol = Tolerance(in);
     const uint8_t bsel = in.Byte();
     o.maxEvaluations = bsel % 4 == 0 ? 1000000 : static_cast<long>(in.IntIn(-2, 3000));
-    o.certify = bsel == 255;
   }
+  o.certify = in.Byte() % 3 == 0;
   const int throwAt = in.Byte() % 4 == 0 ? in.IntIn(1, 400) : 0;
 
   std::vector<double> roots;  // kind 0: simple roots of the product
@@ -92,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const orv::RootResult r = orv::FindRoots(f, a, b, o);
 
   const bool valid = std::isfinite(a) && std::isfinite(b) && a < b && o.xTol >= 0 && o.fTol >= 0 &&
-                     !std::isinf(o.xTol) && !std::isinf(o.fTol) && o.maxEvaluations > 0 && !o.certify;
+                     !std::isinf(o.xTol) && !std::isinf(o.fTol) && o.maxEvaluations > 0;
   ORV_FUZZ_CHECK((r.status == orv::RootStatus::InvalidInput) == !valid);
   if (!valid) {
     ORV_FUZZ_CHECK(r.roots.empty() && r.evaluations == 0 && calls == 0);
@@ -110,6 +113,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     unresolved = unresolved || q.kind == orv::RootKind::Unresolved;
   }
   if (r.status != orv::RootStatus::Ok) ORV_FUZZ_CHECK(unresolved);
+
+  // Certified: only Crossing and Unresolved; for the product of linear
+  // factors, whatever the spacing and the status, every root in [a, b] lies
+  // in a reported piece (the rest is proved root-free) and a Crossing holds
+  // exactly one root, a simple one.
+  if (o.certify) {
+    for (const orv::Root& q : r.roots)
+      ORV_FUZZ_CHECK(q.kind == orv::RootKind::Crossing || q.kind == orv::RootKind::Unresolved);
+    if (kind == 0) {  // whatever the status: the pieces not proved are Unresolved
+      for (double z : roots) {
+        if (!(z >= a && z <= b)) continue;
+        bool covered = false;
+        for (const orv::Root& q : r.roots) covered = covered || (q.lower <= z && z <= q.upper);
+        ORV_FUZZ_CHECK(covered);
+      }
+      for (const orv::Root& q : r.roots) {
+        if (q.kind != orv::RootKind::Crossing) continue;
+        int held = 0;
+        for (double z : roots) held += q.lower <= z && z <= q.upper;
+        ORV_FUZZ_CHECK(held == 1);
+      }
+    }
+  }
 
   // Known simple roots, well apart and off the ends.
   if (kind == 0 && defaults && !thrown && plainInterval) {
