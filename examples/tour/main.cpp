@@ -7,6 +7,7 @@
 int main() {
   std::printf("orv tour\n========\n");
   TourFindRoots();
+  TourCertifiedRoots();
 
   TourLinearAlgebra();
 

@@ -95,3 +95,31 @@ void TourFindRoots() {
   std::printf("sin over 20 periods with 60 evaluations: status %s, %zu entries, the last %s\n", StatusName(cut.status),
               cut.roots.size(), KindName(cut.roots.back().kind));
 }
+
+void TourCertifiedRoots() {
+  std::printf("\n-- Certified roots: proofs by interval arithmetic --\n");
+  // A dip 0.002 wide that no sample of the ordinary search lands in: it
+  // reports no root, and says in its header that it cannot promise more.
+  // The certified mode proves two roots (each enclosure holds exactly one,
+  // a simple one) and proves the rest of [0, 1] root-free.
+  auto dip = [](auto x) {
+    using std::exp;
+    const auto u = (x - 0.3) / 0.001;
+    return 1 - 2 * exp(-u * u);
+  };
+  Print("1 - 2 exp(-((x - 0.3) / 0.001)^2) on [0, 1]", orv::FindRoots(dip, 0.0, 1.0));
+  orv::RootOptions proved;
+  proved.certify = true;
+  const orv::RootResult c = orv::FindRoots(dip, 0.0, 1.0, proved);
+  std::printf("certified: %zu root(s), %ld evaluations, status %s\n", c.roots.size(), c.evaluations,
+              StatusName(c.status));
+  for (const orv::Root& q : c.roots) std::printf("  %-10s [%.17g, %.17g]\n", KindName(q.kind), q.lower, q.upper);
+  // What cannot be proved is said: the double root of (x - 1)^2 sin x is an
+  // unresolved enclosure, the three simple roots are proved.
+  Print("certified (x - 1)^2 sin x on [-4, 4]", orv::FindRoots(
+                                                    [](auto x) {
+                                                      using std::sin;
+                                                      return (x - 1) * (x - 1) * sin(x);
+                                                    },
+                                                    -4.0, 4.0, proved));
+}

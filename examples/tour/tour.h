@@ -4,6 +4,8 @@
 // One function per section of the tour, in the order main runs them.
 void TourFindRoots();
 
+void TourCertifiedRoots();
+
 void TourLinearAlgebra();
 
 void TourGeometry();
