@@ -335,11 +335,14 @@ class BlackBoxEvaluator final : public Evaluator {
 /// The proofs are about f as the program computes it from its constants
 /// (0.1 means the double nearest 0.1). Each interval evaluation counts as
 /// one evaluation. Costs: a few evaluations per proved root and one to a
-/// few per root-free gap for a short formula (sin over 20 periods, 40 roots;
-/// polynomials in product form: some 1.5 to 4 times the ordinary search);
-/// more where interval evaluation overestimates (a three-term recurrence
-/// such as T_n: its enclosures widen like 3^n, so near +-1 the gaps of T_30
-/// cannot be proved and stay Unresolved). One gap may spend at most 256
+/// few per root-free gap for a short formula, some 1.1 to 3 times the
+/// ordinary search in all (sin over 20 periods: 390 against 189; cos 3x -
+/// x/4: 104 against 40; the product of degree 20: 203 against 102; a steep
+/// tanh front: 50 against 44); more where interval evaluation overestimates
+/// (T_10 by its three-term recurrence: 414 against 46; the recurrence's
+/// enclosures widen like 3^n, so near +-1 the gaps of T_30 cannot be proved:
+/// 14 of its 30 roots proved, 6 pieces Unresolved, 2654 evaluations). One
+/// gap may spend at most 256
 /// evaluations on its proof before its undecided pieces are reported
 /// Unresolved, so that such a function costs thousands of evaluations, not
 /// millions.
