@@ -1,2 +1,4 @@
 list(APPEND ORV_SOURCES
   "${CMAKE_CURRENT_LIST_DIR}/find_roots.cpp")
+list(APPEND ORV_SOURCES
+  "${CMAKE_CURRENT_LIST_DIR}/real_roots.cpp")
