@@ -206,6 +206,16 @@ constexpr double kRealRootsNewtonShrink = 0.5;
 constexpr double kRealRootsRefineShrink = 0.75;
 constexpr int kRealRootsRefineSteps = 64;
 
+// Before those steps, a point is polished by at most kRealRootsPolishSteps
+// Newton steps in doubles (quadratic: plenty from a proved enclosure) and an
+// interval of kRealRootsFloorUlps ulps around it is tested, widened by
+// kRealRootsPolishWiden up to kRealRootsPolishWidenings times (to some 2^14
+// ulps: the rounding band of a moderately ill-conditioned root) before the
+// interval iteration takes over.
+constexpr int kRealRootsPolishSteps = 8;
+constexpr int kRealRootsPolishWidenings = 4;
+constexpr double kRealRootsPolishWiden = 16.0;
+
 // A piece wider than this many times its smaller end's magnitude (or than this
 // when it reaches 0) is split at the geometric mean of its ends, by exponent:
 // a range up to 1e300 then takes some ten splits to reach unit scale rather

@@ -23,7 +23,23 @@ double Ulp(double x) {
   return NextUp(x) - x;
 }
 
+// a * m for a point m: two products instead of the four of the general
+// case, with the same outward rounding (and 0 * inf = 0).
+Interval TimesPoint(const Interval& a, double m) {
+  using interval_detail::Mul;
+  if (!a.IsValid() || m != m) return Interval::Invalid();
+  const double l = Mul(a.lo, m), h = Mul(a.hi, m);
+  return m >= 0 ? Interval(NextDown(l), NextUp(h)) : Interval(NextDown(h), NextUp(l));
+}
+
 double Magnitude(const Interval& x) { return std::max(std::fabs(x.lo), std::fabs(x.hi)); }
+
+// a * [-r, r] for r >= 0: [-|a| r, |a| r], one product.
+Interval TimesSymmetric(const Interval& a, double r) {
+  if (!a.IsValid()) return Interval::Invalid();
+  const double h = NextUp(interval_detail::Mul(Magnitude(a), r));
+  return Interval(-h, h);
+}
 
 // The polynomial being searched, highest power first, as intervals holding
 // the caller's coefficients times one power of two (point intervals unless
@@ -45,10 +61,28 @@ class Poly {
     reversed_.assign(coeffs_.rbegin(), coeffs_.rend());
   }
 
+  // A Newton step in plain double arithmetic from x (no claim: it only
+  // picks where the interval test looks), on the coefficients' midpoints.
+  double NewtonStep(double x, bool rev, double* slope = nullptr) const {
+    const std::vector<Interval>& c = rev ? reversed_ : coeffs_;
+    double v = c[0].Mid(), d = 0;
+    for (size_t i = 1; i < c.size(); ++i) {
+      d = d * x + v;
+      v = v * x + c[i].Mid();
+    }
+    if (slope != nullptr) *slope = d;
+    return d != 0 ? x - v / d : x;
+  }
+
   int Degree() const { return static_cast<int>(coeffs_.size()) - 1; }
 
   // Interval Horner at a point (of the reversed polynomial when rev).
-  Interval At(double x, bool rev = false) const { return Horner(rev ? reversed_ : coeffs_, Interval(x)); }
+  Interval At(double x, bool rev = false) const {
+    const std::vector<Interval>& c = rev ? reversed_ : coeffs_;
+    Interval v = c[0];
+    for (size_t i = 1; i < c.size(); ++i) v = TimesPoint(v, x) + c[i];
+    return v;
+  }
 
   // p and p' over x in one Horner pass: d_k = d_{k-1} x + p_{k-1} is the
   // derivative of p_k = p_{k-1} x + c_k in exact arithmetic, so the interval
@@ -69,10 +103,18 @@ class Poly {
     const std::vector<Interval>& c = rev ? reversed_ : coeffs_;
     a.assign(c.begin(), c.end());
     const size_t n = a.size() - 1;
-    const Interval mi(m);
     for (size_t k = 0; k < n; ++k)
-      for (size_t i = 1; i <= n - k; ++i) a[i] = a[i] + a[i - 1] * mi;
-    OverWith(a, x - m, p, dp);
+      for (size_t i = 1; i <= n - k; ++i) a[i] = a[i] + TimesPoint(a[i - 1], m);
+    // Horner in t over [-r, r], r >= max |x - m| (each difference rounded up).
+    const double r = std::max(NextUp(x.hi - m), NextUp(m - x.lo));
+    Interval d = a[0], v = a[0];
+    if (n == 0) d = Interval(0.0);
+    for (size_t i = 1; i <= n; ++i) {
+      if (i > 1) d = TimesSymmetric(d, r) + v;
+      v = TimesSymmetric(v, r) + a[i];
+    }
+    *p = v;
+    *dp = d;
   }
 
  private:
@@ -91,12 +133,6 @@ class Poly {
     }
     *p = v;
     *dp = d;
-  }
-
-  static Interval Horner(const std::vector<Interval>& c, const Interval& x) {
-    Interval v = c[0];
-    for (size_t i = 1; i < c.size(); ++i) v = v * x + c[i];
-    return v;
   }
 
   std::vector<Interval> coeffs_;
@@ -270,23 +306,59 @@ class Search {
   // With rev, x is an enclosure of the root of the reversed polynomial, and
   // the root reported is its reciprocal, within clip.
   void Refine(Interval x, bool rev, const Interval& clip) {
+    // Polish a point by Newton steps in doubles, then prove a tiny interval
+    // around it: N(X0) inside X0 (with 0 outside p'(X0)) holds a root, the
+    // root x holds alone. Widened a few times for an ill-conditioned root.
+    double t = x.Mid();
+    for (int i = 0; i < constants::kRealRootsPolishSteps; ++i) {
+      const double next = p_.NewtonStep(t, rev);
+      if (!(x.lo <= next && next <= x.hi) || next == t) break;
+      t = next;
+    }
+    // Start at the rounding band: twice p's enclosure width at t over |p'(t)|.
+    double slope = 0;
+    const double polished = p_.NewtonStep(t, rev, &slope);
+    (void)polished;
+    if (!Spend(1)) return EmitProved(x, rev, clip);
+    const Interval pt = p_.At(t, rev);
+    double e = constants::kRealRootsFloorUlps * Ulp(t);
+    if (slope != 0 && pt.IsValid()) e = std::max(e, 2 * (pt.hi - pt.lo) / std::fabs(slope));
+    for (int k = 0; k < constants::kRealRootsPolishWidenings; ++k, e *= constants::kRealRootsPolishWiden) {
+      const Interval x0 = Intersect(Interval(NextDown(t - e), NextUp(t + e)), x);
+      if (!x0.IsValid() || !Spend(3)) break;
+      Interval px, dx;
+      p_.Over(x0, &px, &dx, rev);
+      const double m = x0.Mid();
+      const Interval n = m - p_.At(m, rev) / dx;
+      if (n.IsValid() && !dx.MayBeZero() && x0.lo <= n.lo && n.hi <= x0.hi) {
+        // x0 is at the band already: one more step gains at most an ulp or two.
+        return EmitProved(n, rev, clip);
+      }
+    }
     int slowSteps = 0;
     for (int i = 0; i < constants::kRealRootsRefineSteps && slowSteps < 2; ++i) {
-      if (x.lo == x.hi || !Spend(3)) break;
+      // A few ulps wide: no step can gain more.
+      if (!(x.hi - x.lo > constants::kRealRootsFloorUlps * Ulp(Magnitude(x))) || !Spend(3)) break;
       Interval px, dx;
       p_.Over(x, &px, &dx, rev);
       const double m = x.Mid();
       const Interval pm = p_.At(m, rev);
-      if (p_.Degree() >= 3 && Spend(2)) {
+      Interval y = Intersect(m - pm / dx, x);
+      const double keep = constants::kRealRootsRefineShrink * (x.hi - x.lo);
+      if (p_.Degree() >= 3 && !(y.IsValid() && y.hi - y.lo <= keep) && Spend(2)) {
+        // Slow with Horner's p'(X): the Taylor form's, usually far tighter.
         Interval tx, tdx;
         p_.TaylorOver(x, m, &scratch_, &tx, &tdx, rev);
-        dx = Tighter(dx, tdx);
+        y = Intersect(m - pm / Tighter(dx, tdx), x);
       }
-      const Interval y = Intersect(m - pm / dx, x);
       if (!y.IsValid() || !(y.hi - y.lo < x.hi - x.lo)) break;  // no progress (or a fault): keep x
-      slowSteps = y.hi - y.lo > constants::kRealRootsRefineShrink * (x.hi - x.lo) ? slowSteps + 1 : 0;
+      slowSteps = y.hi - y.lo > keep ? slowSteps + 1 : 0;
       x = y;
     }
+    EmitProved(x, rev, clip);
+  }
+
+  void EmitProved(Interval x, bool rev, const Interval& clip) {
     if (rev) {
       const Interval back = Intersect(Interval(1.0) / x, clip);
       x = back.IsValid() ? back : clip;
