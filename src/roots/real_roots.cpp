@@ -248,7 +248,9 @@ class Search {
     // p may vanish at m and varies across X by less than the rounding band
     // of p(m): no split of X can separate its roots from the band.
     const double variation = Magnitude(dx) * w;
-    const bool inBand = pm.MayBeZero() && dx.IsValid() && variation <= pm.hi - pm.lo;
+    // (An overflowing p(m) says nothing about the band: split on.)
+    const bool inBand =
+        pm.MayBeZero() && std::isfinite(pm.hi - pm.lo) && dx.IsValid() && variation <= pm.hi - pm.lo;
     if (!(w > Floor(x)) || inBand) {
       EmitUnresolved(x.lo, x.hi);
       return true;

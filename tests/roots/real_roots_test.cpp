@@ -262,6 +262,37 @@ TEST(RealRoots, DegenerateInputs) {
   EXPECT_TRUE(r.roots.empty());
 }
 
+// Coefficients whose scaling underflows, and a root where x^n overflows.
+TEST(RealRoots, ScalingAndFarRoots) {
+  // 2^1000 x^2 - 2^1000 x + 2^-1000: the constant underflows once the
+  // largest coefficient is scaled to 1, so it is enclosed; the small root
+  // (about 2^-2000, below every double but 0) is still proved, beside 0.
+  const std::vector<double> tiny = {0x1p1000, -0x1p1000, 0x1p-1000};
+  RootResult r = Solve(tiny, -4, 4);
+  EXPECT_EQ(r.status, RootStatus::Ok);
+  ExpectWellFormed(r, -4, 4);
+  ASSERT_EQ(r.roots.size(), 2u);
+  EXPECT_EQ(r.roots[0].kind, RootKind::Crossing);
+  EXPECT_TRUE(r.roots[0].lower <= 0 && 0 < r.roots[0].upper);
+  EXPECT_EQ(r.roots[1].kind, RootKind::Crossing);
+  EXPECT_TRUE(r.roots[1].lower < 1 && 1 <= r.roots[1].upper);  // 1 - 2^-2000
+
+  // (2^-1000 x + 1)(x^2 - 1), exact coefficients: roots -1, 1 and -2^1000,
+  // where x^3 overflows and the reversed polynomial decides.
+  const std::vector<double> far = {0x1p-1000, 1, -0x1p-1000, -1};
+  const double hi = 0x1p1001;
+  r = Solve(far, -hi, hi);
+  EXPECT_EQ(r.status, RootStatus::Ok);
+  ExpectWellFormed(r, -hi, hi);
+  EXPECT_EQ(CountKind(r, RootKind::Unresolved), 0);
+  ASSERT_EQ(CountKind(r, RootKind::Crossing), 3);
+  for (double x : {-0x1p1000, -1.0, 1.0}) {
+    const Root* q = EnclosureOf(r, x);
+    ASSERT_NE(q, nullptr) << x;
+    EXPECT_LE(q->upper - q->lower, kTight * std::fabs(x)) << x;
+  }
+}
+
 TEST(RealRoots, InvalidInput) {
   const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
   const double good[] = {1, 0, -2}, withNan[] = {1, nan, -2}, withInf[] = {1, 0, -inf};
