@@ -31,29 +31,39 @@
 /// one is the Crossing [0, 0], a multiple one the Unresolved [0, 0].
 ///
 /// Result. roots: ascending and disjoint (an Unresolved piece and a Crossing
-/// never share a point; touching Unresolved pieces are merged). A Crossing is
-/// tightened by interval Newton iterations until they stop contracting:
-/// typically a few ulps, relative width <= 1e-9 for a well-conditioned simple
-/// root; lower == upper only for an exact root at 0. evaluations: interval
-/// enclosures computed, one for each enclosure of p or of p' over a piece or
-/// at a point (a piece costs three: p and p' over it in one Horner pass, and
-/// p at its midpoint).
+/// never share a point; touching Unresolved pieces are merged). A proved root
+/// is polished by Newton steps in doubles and then proved again on an
+/// interval as wide as the rounding band of p around it (else contracted by
+/// interval Newton steps until they stop paying): typically a few ulps, and
+/// relative width <= 1e-9 for a well-conditioned simple root (one that the
+/// rounding of the coefficients moves by less than 1e-10 relative); an
+/// ill-conditioned one gets the width of its band (Wilkinson's polynomial of
+/// degree 20: up to 1e-5). lower == upper only for an exact root at 0.
+/// evaluations: interval enclosures computed, one for each enclosure of p or
+/// of p' over a piece or at a point (a piece costs three: p and p' over it in
+/// one Horner pass, and p at its midpoint; the Taylor form below two more).
 ///
 /// How. Adaptive bisection of [lo, hi]. On a piece X with midpoint m, p(X)
 /// is enclosed by interval Horner intersected with the centred form p(m) +
-/// p'(X)(X - m) (for |x| >= 1 also by the reversed polynomial x^n p(1/x) on
-/// 1/X, which does not overflow for wide ranges); 0 outside it proves X
+/// p'(X)(X - m); where that cannot decide, by the Taylor form at m (the
+/// coefficients p^(j)(m) / j! by interval synthetic division, O(n^2), then
+/// Horner in X - m: far tighter than Horner in x on a narrow piece when the
+/// coefficients alternate, as Wilkinson's do); and where x^n overflows (|x|
+/// >= 1), by the reversed polynomial x^n p(1/x) on 1/X, whose interval
+/// Newton test also proves roots there. 0 outside the enclosure proves X
 /// root-free. If 0 is outside p'(X), the interval Newton step N = m - p(m) /
-/// p'(X) either leaves X (root-free), lands strictly inside X (exactly one
-/// simple root: proved, then refined by N(X) intersected with X), or shrinks
-/// X (the part left out is root-free). Otherwise X is split, away from a
-/// point where p may vanish. A piece is Unresolved when it is narrower than
-/// the width floor, or when p may vanish at its midpoint and varies across it
-/// by less than the rounding band of that value (a finer split cannot prove
-/// anything there). Coefficients are scaled by a power of two (exactly, or
-/// enclosed when that underflows) so that huge or tiny ones do not overflow;
-/// a piece where the enclosures still overflow cannot be proved root-free and
-/// ends Unresolved. No Bernstein-basis enclosure is used.
+/// p'(X) either misses X (root-free), lands strictly inside X (exactly one
+/// root, simple: proved), or shrinks X (the part left out is root-free).
+/// Otherwise X is split: at 0 or at the geometric mean of its ends when it
+/// spans many binades, else at the midpoint, moved off any point where p may
+/// vanish (a root on a split point could be proved in neither half). A piece
+/// is Unresolved when it is narrower than the width floor, or when p may
+/// vanish at its midpoint and varies across it by less than the rounding
+/// band of that value (no finer split can prove anything there). The
+/// coefficients are scaled by a power of two so that the largest is in
+/// [1, 2) (exactly; a coefficient that underflows is enclosed); a piece where
+/// the enclosures still overflow cannot be proved and is split on until the
+/// floor. No Bernstein-basis enclosure is used.
 ///
 /// Options. xTol > 0: the width floor (default 0: four ulps of the piece's
 /// largest magnitude); it bounds splitting only, not the refinement of a
@@ -66,9 +76,14 @@
 /// a NaN or infinite coefficient, lo or hi not finite, lo >= hi, xTol or fTol
 /// negative or NaN, maxEvaluations <= 0.
 ///
-/// Cost: O(degree) per evaluation, a few dozen evaluations per isolated root
-/// and a few per root-free piece; memory O(degree + split depth). No
-/// exception escapes (an allocation failure is not caught).
+/// Cost: O(degree) per evaluation (O(degree^2) for the Taylor form), some
+/// 30 to 60 evaluations per root on random polynomials (120 per solve at
+/// degree 10 with four roots in range, 570 at degree 40: 24 us and 1.2 ms,
+/// five to ten times the uncertified Sturm bisection on the same sets; see
+/// bench/bench_isolation.cpp); memory O(degree + split depth). Allocates its
+/// result and a few vectors of degree + 1 intervals. No exception escapes:
+/// should an allocation fail, the status is Aborted and the result the one
+/// Unresolved piece [lo, hi] (if even that can be allocated).
 ///
 /// Thread-safety: no shared state; concurrent calls are safe. The rounding
 /// mode must be the default (round to nearest) or any IEEE mode: every

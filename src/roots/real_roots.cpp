@@ -429,9 +429,7 @@ void JoinTouching(std::vector<Root>* roots) {
   r.resize(out);
 }
 
-}  // namespace
-
-RootResult RealRoots(const double* coefficients, int degree, double lo, double hi, const RootOptions& options) {
+RootResult Solve(const double* coefficients, int degree, double lo, double hi, const RootOptions& options) {
   RootResult result{{}, RootStatus::InvalidInput, 0};
   if (degree < 0 || coefficients == nullptr) return result;
   for (int i = 0; i <= degree; ++i)
@@ -479,6 +477,23 @@ RootResult RealRoots(const double* coefficients, int degree, double lo, double h
   if (!complete) result.status = RootStatus::BudgetExhausted;
   JoinTouching(&result.roots);
   return result;
+}
+
+}  // namespace
+
+RootResult RealRoots(const double* coefficients, int degree, double lo, double hi, const RootOptions& options) {
+  try {
+    return Solve(coefficients, degree, lo, hi, options);
+  } catch (...) {
+    // Out of memory (the only thing that can throw here): nothing proved is
+    // kept, the whole range is open.
+    RootResult failed{{}, RootStatus::Aborted, 0};
+    try {
+      failed.roots.push_back({lo, hi, RootKind::Unresolved});
+    } catch (...) {
+    }
+    return failed;
+  }
 }
 
 }  // namespace orv
