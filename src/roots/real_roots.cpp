@@ -255,6 +255,18 @@ class Search {
       EmitUnresolved(x.lo, x.hi);
       return true;
     }
+    if (!pm.MayBeZero() && dx.IsValid() && !Wide(x)) {
+      // |p(x) - p(m)| <= |p'(X)| |x - m| < |p(m)| within rho of m: that gap
+      // is root-free, and X splits into the two pieces beside it.
+      const double g = pm.lo > 0 ? pm.lo : -pm.hi;
+      const double rho = NextDown(g / NextUp(Magnitude(dx)));
+      const double left = NextUp(m - rho), right = NextDown(m + rho);
+      if (rho > 0 && left < right && x.lo < left && right < x.hi) {
+        stack->push_back(Interval(right, x.hi));
+        stack->push_back(Interval(x.lo, left));
+        return true;
+      }
+    }
     double s = m;
     if (!SplitPoint(x, pm, &s)) return false;
     if (!(x.lo < s && s < x.hi)) {
@@ -269,17 +281,27 @@ class Search {
   // Where to split X: at 0 or the geometric mean when X spans many binades
   // (the search polynomial has no root at 0), else the midpoint, moved to
   // one of two off-centre points when p may vanish there.
-  bool SplitPoint(const Interval& x, const Interval& pm, double* s) {
+  // Whether X spans many binades (or straddles 0 far out): split by
+  // exponent rather than at the midpoint.
+  static bool Wide(const Interval& x) {
     const double k = constants::kRealRootsGeometricSplit;
     const double a = x.lo, b = x.hi;
-    if (a < 0 && b > 0 && (b > k || -a > k)) {
+    if (a < 0 && b > 0) return b > k || -a > k;
+    const double near = std::min(std::fabs(a), std::fabs(b)), far = std::max(std::fabs(a), std::fabs(b));
+    return far > k * std::max(near, 1.0);
+  }
+
+  bool SplitPoint(const Interval& x, const Interval& pm, double* s) {
+    const double a = x.lo, b = x.hi;
+    const bool wide = Wide(x);
+    if (wide && a < 0 && b > 0) {
       *s = 0.0;  // q(0) != 0
       return true;
     }
     const double near = std::min(std::fabs(a), std::fabs(b)), far = std::max(std::fabs(a), std::fabs(b));
     double first = x.Mid();
     bool known = true;  // p at `first` is pm
-    if ((a >= 0 || b <= 0) && far > k * std::max(near, 1.0)) {
+    if (wide) {
       // 2^((e_near + e_far) / 2): at least 4 times near, at most far / 4.
       const int e = (std::ilogb(std::max(near, 1.0)) + std::ilogb(far)) / 2;
       first = a >= 0 ? std::ldexp(1.0, e) : -std::ldexp(1.0, e);
