@@ -17,11 +17,12 @@
 /// double-precision interval evaluation cannot decide: multiple roots (the
 /// piece around (x - 1)^2 is Unresolved, never a Crossing, since in any
 /// neighbourhood the rounding error of p is larger than p), clusters of roots
-/// closer than the rounding band of p, and a root on (or within a few ulps of)
-/// lo or hi, which cannot be separated from the end. The result is never a
-/// false claim; an Unresolved piece is also where an answer can be open for
-/// the given doubles themselves (a root of multiplicity two is the limit of
-/// two real roots and of a complex pair).
+/// closer than the rounding band of p, and a root on lo or hi (or within its
+/// rounding band of it), which cannot be separated from the end. The result
+/// is never a false claim. An Unresolved piece is typically where rounding
+/// the coefficients once more could change the count (a double root is the
+/// limit of two real roots and of a complex pair), so that no double-precision
+/// input could have told it.
 ///
 /// Kinds. Touching and Interval are never produced: a touching root cannot
 /// be proved in floating point, and the zero polynomial (all coefficients 0)
@@ -67,7 +68,7 @@
 ///
 /// Options. xTol > 0: the width floor (default 0: four ulps of the piece's
 /// largest magnitude); it bounds splitting only, not the refinement of a
-/// proved root. maxEvaluations: the budget of enclosures (see above); when it
+/// proved root, so a larger xTol gives wider Unresolved pieces for less work. maxEvaluations: the budget of enclosures (see above); when it
 /// runs out the status is BudgetExhausted, what was proved is kept and the
 /// pieces not yet decided are Unresolved, so the result still covers [lo, hi].
 /// fTol and certify are ignored (the result is always certified).
@@ -76,18 +77,20 @@
 /// a NaN or infinite coefficient, lo or hi not finite, lo >= hi, xTol or fTol
 /// negative or NaN, maxEvaluations <= 0.
 ///
-/// Cost: O(degree) per evaluation (O(degree^2) for the Taylor form), some
-/// 30 to 60 evaluations per root on random polynomials (120 per solve at
-/// degree 10 with four roots in range, 570 at degree 40: 24 us and 1.2 ms,
-/// five to ten times the uncertified Sturm bisection on the same sets; see
-/// bench/bench_isolation.cpp); memory O(degree + split depth). Allocates its
-/// result and a few vectors of degree + 1 intervals. No exception escapes:
-/// should an allocation fail, the status is Aborted and the result the one
-/// Unresolved piece [lo, hi] (if even that can be allocated).
+/// Cost: O(degree) per evaluation (O(degree^2) for the Taylor form). On
+/// random polynomials with real roots and complex pairs on [-2, 2]
+/// (bench/bench_isolation.cpp): 110 evaluations per solve at degree 10 with
+/// some four roots in range, 220 at degree 20, 520 at degree 40; about 22 us,
+/// 135 us and 1.1 ms on the reference machine, five to nine times the
+/// uncertified Sturm bisection on the same sets. Memory O(degree + split
+/// depth): the result and a few vectors of degree + 1 intervals. No
+/// exception escapes: should an allocation fail, the status is Aborted and
+/// the result the one Unresolved piece [lo, hi] (if even that can be
+/// allocated).
 ///
-/// Thread-safety: no shared state; concurrent calls are safe. The rounding
-/// mode must be the default (round to nearest) or any IEEE mode: every
-/// operation is widened by one ulp outwards.
+/// Thread-safety: no shared state; concurrent calls are safe. The proofs hold
+/// in any IEEE rounding mode (every operation is widened by one ulp
+/// outwards); the rounding mode is never changed.
 
 #include "orv/orv_export.h"
 #include "orv/roots.h"

@@ -293,6 +293,25 @@ TEST(RealRoots, ScalingAndFarRoots) {
   }
 }
 
+// xTol bounds the splitting, not the refinement of a proved root.
+TEST(RealRoots, WidthFloor) {
+  const std::vector<double> c = orvtest::FromRealRoots({1, 1, -2});  // double root at 1
+  RootOptions coarse;
+  coarse.xTol = 1e-3;
+  const RootResult r = Solve(c, -4, 4, coarse), fine = Solve(c, -4, 4);
+  EXPECT_EQ(r.status, RootStatus::Ok);
+  ExpectWellFormed(r, -4, 4);
+  const Root* simple = EnclosureOf(r, -2);
+  ASSERT_NE(simple, nullptr);
+  EXPECT_EQ(simple->kind, RootKind::Crossing);
+  EXPECT_LE(simple->upper - simple->lower, 1e-14);
+  const Root* twice = EnclosureOf(r, 1);
+  ASSERT_NE(twice, nullptr);
+  EXPECT_EQ(twice->kind, RootKind::Unresolved);
+  EXPECT_LE(twice->upper - twice->lower, 8e-3);
+  EXPECT_LT(r.evaluations, fine.evaluations);
+}
+
 TEST(RealRoots, InvalidInput) {
   const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
   const double good[] = {1, 0, -2}, withNan[] = {1, nan, -2}, withInf[] = {1, 0, -inf};
