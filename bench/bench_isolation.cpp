@@ -2,17 +2,18 @@
 // Real roots in an interval: SturmBisectionSolve and HabichtBisectionSolve
 // beside the routes a user would take otherwise, all zeros by rpoly or by
 // GSL's companion-matrix solve, keeping the real ones inside the interval.
-// Polynomials of degree 4 to 10 are built with fixed seeds from known roots:
+// Polynomials of degree 4 to 10 (and 20, 40 for the rows of certified roots)
+// are built with fixed seeds from known roots:
 // real roots mixed with complex pairs, and at degree 10 a set of 300 with one
 // close pair of real roots, where a companion solver may return the pair as
 // complex zeros and the count goes wrong. The family rows solve the cases of
 // the mpmath family table (tests/data/poly_families.h) whose real-root count
 // the rounded coefficients decide, one row per family, each case on an
 // interval holding all its roots with a tolerance below its smallest gap.
-// RealRoots (certified enclosures, their midpoints taken as the roots) runs
-// beside SturmBisectionSolve on the mixed sets of degree 10, 20 and 40 and on
-// the family rows; its extra counters are the Unresolved pieces and the
-// interval evaluations per solve.
+// RealRoots (certified enclosures, the midpoints of all its pieces taken as
+// the roots) runs beside SturmBisectionSolve on the mixed sets of degree 10,
+// 20 and 40 and on the family rows; its extra counters are the Unresolved
+// pieces over the set and the interval evaluations per solve.
 #define ORV_BENCH_COUNT_ALLOCATIONS
 #include <string>
 
