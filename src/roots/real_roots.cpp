@@ -183,9 +183,16 @@ class Search {
 
   void EmitCrossing(double a, double b) { out_->roots.push_back({a, b, RootKind::Crossing}); }
 
+  // Whether the budget refused some evaluation (a refinement cut short
+  // included: its root is proved, but wider than it would have been).
+  bool Exhausted() const { return exhausted_; }
+
  private:
   bool Spend(long n) {
-    if (out_->evaluations + n > options_.maxEvaluations) return false;
+    if (out_->evaluations + n > options_.maxEvaluations) {
+      exhausted_ = true;
+      return false;
+    }
     out_->evaluations += n;
     return true;
   }
@@ -429,6 +436,7 @@ class Search {
   std::vector<Interval> scratch_;
   const RootOptions& options_;
   RootResult* out_;
+  bool exhausted_ = false;
 };
 
 bool Finite(double v) { return std::isfinite(v); }
@@ -496,7 +504,7 @@ RootResult Solve(const double* coefficients, int degree, double lo, double hi, c
       if (hi > 0) complete = n == 0 || search.Run(0.0, hi);
     }
   }
-  if (!complete) result.status = RootStatus::BudgetExhausted;
+  if (!complete || search.Exhausted()) result.status = RootStatus::BudgetExhausted;
   JoinTouching(&result.roots);
   return result;
 }

@@ -372,6 +372,21 @@ TEST(RealRoots, BudgetExhausted) {
   const RootResult full = Solve(c, 0, 10, o);
   EXPECT_EQ(full.status, RootStatus::Ok);
   EXPECT_EQ(CountKind(full, RootKind::Crossing), 8);
+
+  // Every budget short of what the full search takes says so, wherever it
+  // ends the search (in a refinement too), and still covers every root.
+  const std::vector<double> two = orvtest::FromRealRoots({0.75, 2.5});
+  const RootResult whole = Solve(two, 0, 4);
+  ASSERT_EQ(whole.status, RootStatus::Ok);
+  for (long budget = 1; budget < whole.evaluations; ++budget) {
+    SCOPED_TRACE(budget);
+    o.maxEvaluations = budget;
+    const RootResult r = Solve(two, 0, 4, o);
+    EXPECT_EQ(r.status, RootStatus::BudgetExhausted);
+    ExpectWellFormed(r, 0, 4);
+    EXPECT_NE(EnclosureOf(r, 0.75), nullptr);
+    EXPECT_NE(EnclosureOf(r, 2.5), nullptr);
+  }
 }
 
 // Random polynomials of degree 1 to 40, checked by signs in long double
