@@ -2,19 +2,25 @@
 // Real roots in an interval: SturmBisectionSolve and HabichtBisectionSolve
 // beside the routes a user would take otherwise, all zeros by rpoly or by
 // GSL's companion-matrix solve, keeping the real ones inside the interval.
-// Polynomials of degree 4 to 10 are built with fixed seeds from known roots:
+// Polynomials of degree 4 to 10 (and 20, 40 for the rows of certified roots)
+// are built with fixed seeds from known roots:
 // real roots mixed with complex pairs, and at degree 10 a set of 300 with one
 // close pair of real roots, where a companion solver may return the pair as
 // complex zeros and the count goes wrong. The family rows solve the cases of
 // the mpmath family table (tests/data/poly_families.h) whose real-root count
 // the rounded coefficients decide, one row per family, each case on an
 // interval holding all its roots with a tolerance below its smallest gap.
+// RealRoots (certified enclosures, the midpoints of all its pieces taken as
+// the roots) runs beside SturmBisectionSolve on the mixed sets of degree 10,
+// 20 and 40 and on the family rows; its extra counters are the Unresolved
+// pieces over the set and the interval evaluations per solve.
 #define ORV_BENCH_COUNT_ALLOCATIONS
 #include <string>
 
 #include "bench_common.h"
 #include "data/poly_families.h"
 #include "orv/polynomial_solvers.h"
+#include "orv/real_roots.h"
 #include "orv/rpoly.h"
 
 #if ORV_HAVE_GSL
@@ -89,7 +95,7 @@ std::vector<Problem> Make(int d, Kind kind) {
 }
 
 const std::vector<Problem>& Set(int d, Kind kind) {
-  static std::vector<Problem> sets[3][11];
+  static std::vector<Problem> sets[3][41];
   auto& s = sets[kind][d];
   if (s.empty()) s = Make(d, kind);
   return s;
@@ -159,7 +165,7 @@ void Bisection(benchmark::State& state, int d, Kind kind, bool habicht, double d
   PolynomialSolversUnivariate::SetDivisionTolerance(divisionTolerance);
   Run(state, d, kind, [habicht](const Problem& p, std::vector<double>& found) {
     const int degree = static_cast<int>(p.desc.size()) - 1;
-    double interval[2] = {p.lo, p.hi}, roots[32];
+    double interval[2] = {p.lo, p.hi}, roots[64];
     double* c = const_cast<double*>(p.desc.data());
     const int n = habicht ? PolynomialSolversUnivariate::HabichtBisectionSolve(c, degree, interval, roots, p.tolerance)
                           : PolynomialSolversUnivariate::SturmBisectionSolve(c, degree, interval, roots, p.tolerance);
@@ -168,11 +174,30 @@ void Bisection(benchmark::State& state, int d, Kind kind, bool habicht, double d
   PolynomialSolversUnivariate::SetDivisionTolerance(saved);
 }
 
+// RealRoots: the midpoints of the certified enclosures (Crossing and
+// Unresolved alike), with the Unresolved pieces and the evaluations counted
+// over the set beside the timing.
+void RealRootsRow(benchmark::State& state, int d, Kind kind) {
+  const std::vector<Problem>& ps = d < 0 ? FamilySet(-d - 1) : Set(d, kind);
+  long unresolved = 0, evaluations = 0;
+  for (const Problem& p : ps) {
+    const orv::RootResult r = orv::RealRoots(p.desc.data(), static_cast<int>(p.desc.size()) - 1, p.lo, p.hi);
+    evaluations += r.evaluations;
+    for (const orv::Root& q : r.roots) unresolved += q.kind == orv::RootKind::Unresolved;
+  }
+  RunSet(state, ps, [](const Problem& p, std::vector<double>& found) {
+    const orv::RootResult r = orv::RealRoots(p.desc.data(), static_cast<int>(p.desc.size()) - 1, p.lo, p.hi);
+    for (const orv::Root& q : r.roots) found.push_back(0.5 * q.lower + 0.5 * q.upper);
+  });
+  state.counters["unresolved"] = static_cast<double>(unresolved);
+  state.counters["evals_per_solve"] = static_cast<double>(evaluations) / static_cast<double>(ps.size());
+}
+
 // rpoly's real zeros (imaginary part exactly zero) inside the interval.
 void Rpoly(benchmark::State& state, int d, Kind kind) {
   Run(state, d, kind, [](const Problem& p, std::vector<double>& found) {
     const int degree = static_cast<int>(p.desc.size()) - 1;
-    double roots[32];
+    double roots[64];
     const int n = orv::rpoly(const_cast<double*>(p.desc.data()), degree, roots);
     for (int i = 0; i < n; ++i)
       if (roots[i] >= p.lo && roots[i] <= p.hi) found.push_back(roots[i]);
@@ -183,12 +208,12 @@ void Rpoly(benchmark::State& state, int d, Kind kind) {
 // GSL's companion solve with a workspace made once; a zero counts as real when
 // its imaginary part is below 1e-10 of its modulus (or of 1).
 void Gsl(benchmark::State& state, int d, Kind kind) {
-  gsl_poly_complex_workspace* ws[32] = {};
+  gsl_poly_complex_workspace* ws[64] = {};
   Run(state, d, kind, [&ws](const Problem& p, std::vector<double>& found) {
     const int degree = static_cast<int>(p.desc.size()) - 1;
     gsl_poly_complex_workspace*& w = ws[degree];
     if (w == nullptr) w = gsl_poly_complex_workspace_alloc(degree + 1);  // once per degree
-    double asc[32], z[64];
+    double asc[64], z[128];
     for (int i = 0; i <= degree; ++i) asc[i] = p.desc[degree - i];
     if (gsl_poly_complex_solve(asc, degree + 1, w, z) != 0) return;
     for (int i = 0; i < degree; ++i)
@@ -220,6 +245,16 @@ const int kRegistered = [] {
     RegisterCase(family + "_closepair_d10_divtol1e-12", habicht, 1e-12, 10, kPair);
     RegisterCase(family + "_closepair_tight_d10_divtol1e-12", habicht, 1e-12, 10, kTightPair);
   }
+  // Certified roots beside the Sturm rows of the same sets.
+  for (int d : {10, 20, 40}) {
+    benchmark::RegisterBenchmark(("RealRoots_mixed_d" + std::to_string(d)).c_str(), RealRootsRow, d, kMixed);
+    if (d > 10)
+      benchmark::RegisterBenchmark(("Sturm_mixed_d" + std::to_string(d) + "/orv").c_str(), Bisection, d, kMixed, false,
+                                   1e-8);
+  }
+  for (int f = 0; f < kFamilyCount; ++f)
+    benchmark::RegisterBenchmark((std::string("RealRoots_family_") + kFamilyNames[f]).c_str(), RealRootsRow, -f - 1,
+                                 kMixed);
   for (bool habicht : {false, true})
     for (int f = 0; f < kFamilyCount; ++f)
       RegisterCase(std::string(habicht ? "Habicht" : "Sturm") + "_family_" + kFamilyNames[f], habicht, 1e-8, -f - 1,

@@ -14,6 +14,7 @@
 #include "orv/dual.h"
 #include "orv/interval.h"
 #include "orv/roots.h"
+#include "orv/real_roots.h"
 
 #include "orv/func.h"
 

@@ -204,6 +204,50 @@ constexpr int kCbrtErrorSteps = kCbrtErrorUlps + 2;
 constexpr double kTwoOverPi = 0.6366197723675814;
 constexpr double kHalfPi = 1.5707963267948966;
 
+
+// ---- certified real roots of a polynomial (RealRoots) ----
+
+// Default width floor in ulps of a piece's largest magnitude: a piece this
+// narrow that is still undecided is Unresolved (a few doubles; below that
+// the midpoint split no longer makes progress).
+constexpr double kRealRootsFloorUlps = 4.0;
+
+// A Newton step that keeps more than this fraction of the piece's width does
+// not replace the piece: it is split instead, so that every step at least
+// halves the width it works on.
+constexpr double kRealRootsNewtonShrink = 0.5;
+
+// Refinement of a proved root stops after two consecutive interval Newton
+// steps that each keep more than this fraction of the width (the rounding
+// band of p is reached), at the first step that gains nothing, or after
+// kRealRootsRefineSteps steps (quadratic convergence takes about six from a
+// piece of relative width 2^-10 to the band).
+constexpr double kRealRootsRefineShrink = 0.75;
+constexpr int kRealRootsRefineSteps = 64;
+
+// Before those steps, a point is polished by at most kRealRootsPolishSteps
+// Newton steps in doubles (quadratic: plenty from a proved enclosure) and an
+// interval of kRealRootsFloorUlps ulps around it is tested, widened by
+// kRealRootsPolishWiden up to kRealRootsPolishWidenings times (to some 2^14
+// ulps: the rounding band of a moderately ill-conditioned root) before the
+// interval iteration takes over.
+constexpr int kRealRootsPolishSteps = 8;
+constexpr int kRealRootsPolishWidenings = 4;
+constexpr double kRealRootsPolishWiden = 16.0;
+
+// A piece wider than this many times its smaller end's magnitude (or than this
+// when it reaches 0) is split at the geometric mean of its ends, by exponent:
+// a range up to 1e300 then takes some ten splits to reach unit scale rather
+// than a thousand.
+constexpr double kRealRootsGeometricSplit = 16.0;
+
+// Split points tried after the midpoint when p may vanish there (a split on a
+// root would leave it on the end of both halves, where it cannot be proved):
+// 1 - 1/sqrt(2) and 1/sqrt(2) of the way, fractions no dyadic root falls on
+// for a dyadic piece.
+constexpr double kRealRootsAltSplit1 = 0.2928932188134524;
+constexpr double kRealRootsAltSplit2 = 0.7071067811865476;
+
 }  // namespace constants
 }  // namespace orv
 

@@ -1,0 +1,529 @@
+// RealRoots: adaptive bisection with interval exclusion and the interval
+// Newton test. Every claim it returns rests on outward-rounded interval
+// enclosures (orv/interval.h) of the polynomial with the caller's exact
+// coefficients; everything undecided is returned as Unresolved.
+#include "orv/real_roots.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "common/constants.h"
+#include "orv/interval.h"
+
+namespace orv {
+namespace {
+
+using interval_detail::NextDown;
+using interval_detail::NextUp;
+
+double Ulp(double x) {
+  x = std::fabs(x);
+  return NextUp(x) - x;
+}
+
+// a * m for a point m: two products instead of the four of the general
+// case, with the same outward rounding (and 0 * inf = 0).
+Interval TimesPoint(const Interval& a, double m) {
+  using interval_detail::Mul;
+  if (!a.IsValid() || m != m) return Interval::Invalid();
+  const double l = Mul(a.lo, m), h = Mul(a.hi, m);
+  return m >= 0 ? Interval(NextDown(l), NextUp(h)) : Interval(NextDown(h), NextUp(l));
+}
+
+double Magnitude(const Interval& x) { return std::max(std::fabs(x.lo), std::fabs(x.hi)); }
+
+// a * [-r, r] for r >= 0: [-|a| r, |a| r], one product.
+Interval TimesSymmetric(const Interval& a, double r) {
+  if (!a.IsValid()) return Interval::Invalid();
+  const double h = NextUp(interval_detail::Mul(Magnitude(a), r));
+  return Interval(-h, h);
+}
+
+// The polynomial being searched, highest power first, as intervals holding
+// the caller's coefficients times one power of two (point intervals unless
+// the scaling underflowed), and the same coefficients reversed: the
+// polynomial y^n p(1/y), whose values on 1/X decide p on a far piece X
+// without the overflow of x^n.
+class Poly {
+ public:
+  Poly(const double* c, int degree, int scale) {
+    coeffs_.reserve(static_cast<size_t>(degree) + 1);
+    for (int i = 0; i <= degree; ++i) {
+      const double v = std::ldexp(c[i], scale);
+      // Exact unless the product is subnormal or zero (then it is enclosed).
+      if (std::ldexp(v, -scale) == c[i])
+        coeffs_.emplace_back(v);
+      else
+        coeffs_.emplace_back(NextDown(v), NextUp(v));
+    }
+    reversed_.assign(coeffs_.rbegin(), coeffs_.rend());
+  }
+
+  // A Newton step in plain double arithmetic from x (no claim: it only
+  // picks where the interval test looks), on the coefficients' midpoints.
+  double NewtonStep(double x, bool rev, double* slope = nullptr) const {
+    const std::vector<Interval>& c = rev ? reversed_ : coeffs_;
+    double v = c[0].Mid(), d = 0;
+    for (size_t i = 1; i < c.size(); ++i) {
+      d = d * x + v;
+      v = v * x + c[i].Mid();
+    }
+    if (slope != nullptr) *slope = d;
+    return d != 0 ? x - v / d : x;
+  }
+
+  int Degree() const { return static_cast<int>(coeffs_.size()) - 1; }
+
+  // Interval Horner at a point (of the reversed polynomial when rev).
+  Interval At(double x, bool rev = false) const {
+    const std::vector<Interval>& c = rev ? reversed_ : coeffs_;
+    Interval v = c[0];
+    for (size_t i = 1; i < c.size(); ++i) v = TimesPoint(v, x) + c[i];
+    return v;
+  }
+
+  // p and p' over x in one Horner pass: d_k = d_{k-1} x + p_{k-1} is the
+  // derivative of p_k = p_{k-1} x + c_k in exact arithmetic, so the interval
+  // recurrence encloses the range of p' as the other one does that of p.
+  void Over(const Interval& x, Interval* p, Interval* dp, bool rev = false) const {
+    OverWith(rev ? reversed_ : coeffs_, x, p, dp);
+  }
+
+  // p and p' over x from the Taylor expansion at m (x - m small): the
+  // coefficients p^(j)(m) / j! by repeated synthetic division at m, O(n^2),
+  // then Horner in t = x - m. Interval Horner in x overestimates the range
+  // by about the sum of |c_j| |x|^j times the width, which for alternating
+  // coefficients (Wilkinson's) is many orders above the values; in t the
+  // terms fall off with the powers of the half-width instead.
+  void TaylorOver(const Interval& x, double m, std::vector<Interval>* scratch, Interval* p, Interval* dp,
+                  bool rev = false) const {
+    std::vector<Interval>& a = *scratch;
+    const std::vector<Interval>& c = rev ? reversed_ : coeffs_;
+    a.assign(c.begin(), c.end());
+    const size_t n = a.size() - 1;
+    for (size_t k = 0; k < n; ++k)
+      for (size_t i = 1; i <= n - k; ++i) a[i] = a[i] + TimesPoint(a[i - 1], m);
+    // Horner in t over [-r, r], r >= max |x - m| (each difference rounded up).
+    const double r = std::max(NextUp(x.hi - m), NextUp(m - x.lo));
+    Interval d = a[0], v = a[0];
+    if (n == 0) d = Interval(0.0);
+    for (size_t i = 1; i <= n; ++i) {
+      if (i > 1) d = TimesSymmetric(d, r) + v;
+      v = TimesSymmetric(v, r) + a[i];
+    }
+    *p = v;
+    *dp = d;
+  }
+
+ private:
+  static void OverWith(const std::vector<Interval>& c, const Interval& x, Interval* p, Interval* dp) {
+    const size_t n = c.size() - 1;
+    if (n == 0) {
+      *p = c[0];
+      *dp = Interval(0.0);
+      return;
+    }
+    Interval d = c[0];
+    Interval v = c[0] * x + c[1];
+    for (size_t i = 2; i <= n; ++i) {
+      d = d * x + v;
+      v = v * x + c[i];
+    }
+    *p = v;
+    *dp = d;
+  }
+
+  std::vector<Interval> coeffs_;
+  std::vector<Interval> reversed_;
+};
+
+// The tighter of two enclosures of one range (either may be invalid).
+Interval Tighter(const Interval& a, const Interval& b) {
+  if (!a.IsValid()) return b;
+  if (!b.IsValid()) return a;
+  const Interval c = Intersect(a, b);
+  return c.IsValid() ? c : a;  // disjoint only through a fault upstream; keep one
+}
+
+class Search {
+ public:
+  Search(const Poly& p, const RootOptions& options, RootResult* out) : p_(p), options_(options), out_(out) {}
+
+  // Searches [lo, hi]; returns false when the budget ran out (the rest of the
+  // range is then reported Unresolved).
+  bool Run(double lo, double hi) {
+    std::vector<Interval> stack{Interval(lo, hi)};
+    while (!stack.empty()) {
+      const Interval x = stack.back();
+      stack.pop_back();
+      if (!Piece(x, &stack)) {
+        // Budget spent: this piece and everything still stacked (ascending
+        // from the top) stays open.
+        EmitUnresolved(x.lo, x.hi);
+        while (!stack.empty()) {
+          EmitUnresolved(stack.back().lo, stack.back().hi);
+          stack.pop_back();
+        }
+        return false;
+      }
+    }
+    return true;
+  }
+
+  void EmitUnresolved(double a, double b) {
+    std::vector<Root>& r = out_->roots;
+    if (!r.empty() && r.back().kind == RootKind::Unresolved && r.back().upper >= a) {
+      r.back().upper = std::max(r.back().upper, b);
+      return;
+    }
+    r.push_back({a, b, RootKind::Unresolved});
+  }
+
+  void EmitCrossing(double a, double b) { out_->roots.push_back({a, b, RootKind::Crossing}); }
+
+  // Whether the budget refused some evaluation (a refinement cut short
+  // included: its root is proved, but wider than it would have been).
+  bool Exhausted() const { return exhausted_; }
+
+ private:
+  bool Spend(long n) {
+    if (out_->evaluations + n > options_.maxEvaluations) {
+      exhausted_ = true;
+      return false;
+    }
+    out_->evaluations += n;
+    return true;
+  }
+
+  double Floor(const Interval& x) const {
+    if (options_.xTol > 0) return options_.xTol;
+    return constants::kRealRootsFloorUlps * Ulp(Magnitude(x));
+  }
+
+  // Decides or splits one piece: false when the budget does not allow its
+  // evaluations (nothing was concluded about it then).
+  bool Piece(const Interval& x, std::vector<Interval>* stack) {
+    if (!Spend(3)) return false;
+    Interval px, dx;
+    p_.Over(x, &px, &dx);
+    const double m = x.Mid();
+    const Interval pm = p_.At(m);
+    if (!Tighter(px, pm + dx * (x - m)).MayBeZero()) return true;  // root-free
+    if (p_.Degree() >= 3 && !(dx.IsValid() && !dx.MayBeZero())) {
+      // Horner in x could not decide: the Taylor form at m, usually far
+      // tighter on a narrow piece (two more enclosures).
+      if (!Spend(2)) return false;
+      Interval tx, tdx;
+      p_.TaylorOver(x, m, &scratch_, &tx, &tdx);
+      px = Tighter(px, tx);
+      dx = Tighter(dx, tdx);
+      if (!Tighter(px, pm + dx * (x - m)).MayBeZero()) return true;
+    }
+
+    // Far from 0, where x^n overflows, the reversed polynomial on 1/X
+    // decides instead.
+    if ((x.lo >= 1 || x.hi <= -1) && !(std::isfinite(px.lo) && std::isfinite(px.hi) && std::isfinite(dx.lo) &&
+                                       std::isfinite(dx.hi))) {
+      bool decided = false;
+      if (!Reversed(x, &decided)) return false;
+      if (decided) return true;
+    }
+
+    if (dx.IsValid() && !dx.MayBeZero()) {
+      // Every root in X lies in N (mean value theorem), and p is monotone
+      // on X, so at most one does.
+      const Interval n = m - pm / dx;
+      if (n.IsValid()) {
+        const Interval y = Intersect(n, x);
+        if (!y.IsValid()) return true;  // N misses X: root-free
+        if (StrictlyInside(n, x)) {
+          // Brouwer: N(X) inside X holds a root; with 0 outside p'(X) it is
+          // the only one, and it is simple.
+          Refine(n, false, x);
+          return true;
+        }
+        if (y.hi - y.lo <= constants::kRealRootsNewtonShrink * (x.hi - x.lo)) {
+          stack->push_back(y);  // X minus Y is root-free
+          return true;
+        }
+      }
+    }
+
+    const double w = x.hi - x.lo;
+    // p may vanish at m and varies across X by less than the rounding band
+    // of p(m): no split of X can separate its roots from the band.
+    const double variation = Magnitude(dx) * w;
+    // (An overflowing p(m) says nothing about the band: split on.)
+    const bool inBand =
+        pm.MayBeZero() && std::isfinite(pm.hi - pm.lo) && dx.IsValid() && variation <= pm.hi - pm.lo;
+    if (!(w > Floor(x)) || inBand) {
+      EmitUnresolved(x.lo, x.hi);
+      return true;
+    }
+    if (!pm.MayBeZero() && dx.IsValid() && !Wide(x)) {
+      // |p(x) - p(m)| <= |p'(X)| |x - m| < |p(m)| within rho of m: that gap
+      // is root-free, and X splits into the two pieces beside it.
+      const double g = pm.lo > 0 ? pm.lo : -pm.hi;
+      const double rho = NextDown(g / NextUp(Magnitude(dx)));
+      const double left = NextUp(m - rho), right = NextDown(m + rho);
+      if (rho > 0 && left < right && x.lo < left && right < x.hi) {
+        stack->push_back(Interval(right, x.hi));
+        stack->push_back(Interval(x.lo, left));
+        return true;
+      }
+    }
+    double s = m;
+    if (!SplitPoint(x, pm, &s)) return false;
+    if (!(x.lo < s && s < x.hi)) {
+      EmitUnresolved(x.lo, x.hi);
+      return true;
+    }
+    stack->push_back(Interval(s, x.hi));
+    stack->push_back(Interval(x.lo, s));
+    return true;
+  }
+
+  // Where to split X: at 0 or the geometric mean when X spans many binades
+  // (the search polynomial has no root at 0), else the midpoint, moved to
+  // one of two off-centre points when p may vanish there.
+  // Whether X spans many binades (or straddles 0 far out): split by
+  // exponent rather than at the midpoint.
+  static bool Wide(const Interval& x) {
+    const double k = constants::kRealRootsGeometricSplit;
+    const double a = x.lo, b = x.hi;
+    if (a < 0 && b > 0) return b > k || -a > k;
+    const double near = std::min(std::fabs(a), std::fabs(b)), far = std::max(std::fabs(a), std::fabs(b));
+    return far > k * std::max(near, 1.0);
+  }
+
+  bool SplitPoint(const Interval& x, const Interval& pm, double* s) {
+    const double a = x.lo, b = x.hi;
+    const bool wide = Wide(x);
+    if (wide && a < 0 && b > 0) {
+      *s = 0.0;  // q(0) != 0
+      return true;
+    }
+    const double near = std::min(std::fabs(a), std::fabs(b)), far = std::max(std::fabs(a), std::fabs(b));
+    double first = x.Mid();
+    bool known = true;  // p at `first` is pm
+    if (wide) {
+      // 2^((e_near + e_far) / 2): at least 4 times near, at most far / 4.
+      const int e = (std::ilogb(std::max(near, 1.0)) + std::ilogb(far)) / 2;
+      first = a >= 0 ? std::ldexp(1.0, e) : -std::ldexp(1.0, e);
+      known = false;
+    }
+    *s = first;
+    if (known && !pm.MayBeZero()) return true;
+    if (!known) {
+      if (!Spend(1)) return false;
+      if (!p_.At(first).MayBeZero()) return true;
+    }
+    for (double f : {constants::kRealRootsAltSplit1, constants::kRealRootsAltSplit2}) {
+      const double t = known ? a + f * (b - a) : first * (1 + f);
+      if (!(a < t && t < b)) continue;
+      if (!Spend(1)) return false;
+      if (!p_.At(t).MayBeZero()) {
+        *s = t;
+        return true;
+      }
+    }
+    return true;  // p may vanish at every candidate: split at the first
+  }
+
+  // Contracts the proved enclosure x by x <- N(x) intersected with x (each
+  // still holds the root) until a step stops paying, then reports it.
+  // With rev, x is an enclosure of the root of the reversed polynomial, and
+  // the root reported is its reciprocal, within clip.
+  void Refine(Interval x, bool rev, const Interval& clip) {
+    // Polish a point by Newton steps in doubles, then prove a tiny interval
+    // around it: N(X0) inside X0 (with 0 outside p'(X0)) holds a root, the
+    // root x holds alone. Widened a few times for an ill-conditioned root.
+    double t = x.Mid();
+    for (int i = 0; i < constants::kRealRootsPolishSteps; ++i) {
+      const double next = p_.NewtonStep(t, rev);
+      if (!(x.lo <= next && next <= x.hi) || next == t) break;
+      t = next;
+    }
+    // Start at the rounding band: twice p's enclosure width at t over |p'(t)|.
+    double slope = 0;
+    const double polished = p_.NewtonStep(t, rev, &slope);
+    (void)polished;
+    if (!Spend(1)) return EmitProved(x, rev, clip);
+    const Interval pt = p_.At(t, rev);
+    double e = constants::kRealRootsFloorUlps * Ulp(t);
+    if (slope != 0 && pt.IsValid()) e = std::max(e, 2 * (pt.hi - pt.lo) / std::fabs(slope));
+    for (int k = 0; k < constants::kRealRootsPolishWidenings; ++k, e *= constants::kRealRootsPolishWiden) {
+      const Interval x0 = Intersect(Interval(NextDown(t - e), NextUp(t + e)), x);
+      if (!x0.IsValid() || !Spend(3)) break;
+      Interval px, dx;
+      p_.Over(x0, &px, &dx, rev);
+      const double m = x0.Mid();
+      const Interval n = m - p_.At(m, rev) / dx;
+      if (n.IsValid() && !dx.MayBeZero() && x0.lo <= n.lo && n.hi <= x0.hi) {
+        // x0 is at the band already: one more step gains at most an ulp or two.
+        return EmitProved(n, rev, clip);
+      }
+    }
+    int slowSteps = 0;
+    for (int i = 0; i < constants::kRealRootsRefineSteps && slowSteps < 2; ++i) {
+      // A few ulps wide: no step can gain more.
+      if (!(x.hi - x.lo > constants::kRealRootsFloorUlps * Ulp(Magnitude(x))) || !Spend(3)) break;
+      Interval px, dx;
+      p_.Over(x, &px, &dx, rev);
+      const double m = x.Mid();
+      const Interval pm = p_.At(m, rev);
+      Interval y = Intersect(m - pm / dx, x);
+      const double keep = constants::kRealRootsRefineShrink * (x.hi - x.lo);
+      if (p_.Degree() >= 3 && !(y.IsValid() && y.hi - y.lo <= keep) && Spend(2)) {
+        // Slow with Horner's p'(X): the Taylor form's, usually far tighter.
+        Interval tx, tdx;
+        p_.TaylorOver(x, m, &scratch_, &tx, &tdx, rev);
+        y = Intersect(m - pm / Tighter(dx, tdx), x);
+      }
+      if (!y.IsValid() || !(y.hi - y.lo < x.hi - x.lo)) break;  // no progress (or a fault): keep x
+      slowSteps = y.hi - y.lo > keep ? slowSteps + 1 : 0;
+      x = y;
+    }
+    EmitProved(x, rev, clip);
+  }
+
+  void EmitProved(Interval x, bool rev, const Interval& clip) {
+    if (rev) {
+      const Interval back = Intersect(Interval(1.0) / x, clip);
+      x = back.IsValid() ? back : clip;
+    }
+    EmitCrossing(x.lo, x.hi);
+  }
+
+  // The piece x (|x| >= 1 throughout) in y = 1/x: the roots of p in x are the
+  // reciprocals of those of q(y) = y^n p(1/y) in 1/x. Sets *decided when x is
+  // proved root-free or its root proved and reported; false when the budget
+  // ran out.
+  bool Reversed(const Interval& x, bool* decided) {
+    if (!Spend(3)) return false;
+    const Interval y = Interval(1.0) / x;  // holds 1/x
+    // Inside 1/x: a root of q strictly inside this is the reciprocal of a
+    // point of x.
+    const Interval inner(NextUp(1.0 / x.hi), NextDown(1.0 / x.lo));
+    Interval qy, dqy;
+    p_.Over(y, &qy, &dqy, true);
+    const double m = y.Mid();
+    const Interval qm = p_.At(m, true);
+    if (p_.Degree() >= 3 && !(dqy.IsValid() && !dqy.MayBeZero())) {
+      if (!Spend(2)) return false;
+      Interval tq, tdq;
+      p_.TaylorOver(y, m, &scratch_, &tq, &tdq, true);
+      qy = Tighter(qy, tq);
+      dqy = Tighter(dqy, tdq);
+    }
+    if (!Tighter(qy, qm + dqy * (y - m)).MayBeZero()) return *decided = true;
+    if (!dqy.IsValid() || dqy.MayBeZero()) return true;
+    const Interval n = m - qm / dqy;
+    if (!n.IsValid()) return true;
+    if (!Intersect(n, y).IsValid()) return *decided = true;
+    // q monotone on y: at most one root of p in x; N inside the inner image
+    // holds one, simple (q'(1/r) = -r^(2-n) p'(r) at a root r).
+    if (StrictlyInside(n, inner)) {
+      Refine(n, true, x);
+      *decided = true;
+    }
+    return true;
+  }
+
+  const Poly& p_;
+  std::vector<Interval> scratch_;
+  const RootOptions& options_;
+  RootResult* out_;
+  bool exhausted_ = false;
+};
+
+bool Finite(double v) { return std::isfinite(v); }
+
+// Pieces are disjoint except where the exact root at 0 meets a piece of the
+// searches on either side of it: a shared point joins them into one
+// Unresolved piece, so that no claim is made about a point another piece
+// leaves open.
+void JoinTouching(std::vector<Root>* roots) {
+  std::vector<Root>& r = *roots;
+  size_t out = 0;
+  for (size_t i = 0; i < r.size(); ++i) {
+    if (out > 0 && r[out - 1].upper >= r[i].lower) {
+      r[out - 1].upper = std::max(r[out - 1].upper, r[i].upper);
+      r[out - 1].kind = RootKind::Unresolved;
+      continue;
+    }
+    r[out++] = r[i];
+  }
+  r.resize(out);
+}
+
+RootResult Solve(const double* coefficients, int degree, double lo, double hi, const RootOptions& options) {
+  RootResult result{{}, RootStatus::InvalidInput, 0};
+  if (degree < 0 || coefficients == nullptr) return result;
+  for (int i = 0; i <= degree; ++i)
+    if (!Finite(coefficients[i])) return result;
+  if (!Finite(lo) || !Finite(hi) || !(lo < hi)) return result;
+  if (!(options.xTol >= 0) || !(options.fTol >= 0) || options.maxEvaluations <= 0) return result;
+  result.status = RootStatus::Ok;
+
+  // Leading zeros lower the degree; trailing zeros are a root at 0 of that
+  // multiplicity, divided out so that the search polynomial q has q(0) != 0.
+  int first = 0;
+  while (first <= degree && coefficients[first] == 0) ++first;
+  if (first > degree) {
+    result.roots.push_back({lo, hi, RootKind::Unresolved});  // p = 0: roots everywhere
+    return result;
+  }
+  int last = degree;
+  while (coefficients[last] == 0) --last;
+  const int zeros = degree - last;
+  const int n = last - first;
+  if (n == 0 && zeros == 0) return result;  // a non-zero constant
+
+  // Scale so that the largest coefficient is in [1, 2): products of the
+  // powers of x stay in range as long as |x|^n does.
+  double big = 0;
+  for (int i = first; i <= last; ++i) big = std::max(big, std::fabs(coefficients[i]));
+  const Poly q(coefficients + first, n, -std::ilogb(big));
+
+  Search search(q, options, &result);
+  bool complete = true;
+  if (!(zeros > 0 && lo <= 0 && 0 <= hi)) {
+    complete = n == 0 || search.Run(lo, hi);
+  } else {
+    if (lo < 0) complete = n == 0 || search.Run(lo, 0.0);
+    if (!complete) {
+      search.EmitUnresolved(0.0, hi);  // joins the open piece ending at 0
+    } else {
+      if (zeros == 1)
+        search.EmitCrossing(0.0, 0.0);  // exact: p = x q with q(0) != 0
+      else
+        search.EmitUnresolved(0.0, 0.0);  // a multiple root, proved but not a crossing
+      if (hi > 0) complete = n == 0 || search.Run(0.0, hi);
+    }
+  }
+  if (!complete || search.Exhausted()) result.status = RootStatus::BudgetExhausted;
+  JoinTouching(&result.roots);
+  return result;
+}
+
+}  // namespace
+
+RootResult RealRoots(const double* coefficients, int degree, double lo, double hi, const RootOptions& options) {
+  try {
+    return Solve(coefficients, degree, lo, hi, options);
+  } catch (...) {
+    // Out of memory (the only thing that can throw here): nothing proved is
+    // kept, the whole range is open.
+    RootResult failed{{}, RootStatus::Aborted, 0};
+    try {
+      failed.roots.push_back({lo, hi, RootKind::Unresolved});
+    } catch (...) {
+    }
+    return failed;
+  }
+}
+
+}  // namespace orv
