@@ -13,11 +13,12 @@
 
 #include "orv/dual.h"
 #include "orv/interval.h"
-#include "orv/roots.h"
 #include "orv/real_roots.h"
+#include "orv/roots.h"
 
 #include "orv/func.h"
 
+#include "orv/curves.h"
 #include "orv/func2v.h"
 
 #include "orv/rpoly.h"

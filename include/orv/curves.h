@@ -1,0 +1,128 @@
+#ifndef ORV_CURVES_H
+#define ORV_CURVES_H
+
+/// @file
+/// `orv::TraceCurves`: every curve of the zero set f(u, v) = 0 in a rectangle,
+/// found without start points and traced precisely.
+///
+///     auto f = [](auto u, auto v) { return u * u + v * v - 1; };
+///     orv::CurveResult r = orv::TraceCurves(f, -2.0, 2.0, -2.0, 2.0);
+///     // r.curves: one closed curve, points on the unit circle
+///
+/// Forms of f: a callable `(double u, double v) -> std::array<double, 6>`
+/// returning {f, fu, fv, fuu, fuv, fvv} (value, gradient, Hessian).
+///
+/// How it works. Seeds are found by orv::FindRoots along the four edges of
+/// the rectangle and along interior lines, horizontal and vertical, spaced
+/// minFeature / sqrt(2) apart: every component that crosses an edge, and
+/// every closed loop whose diameter is at least minFeature (its bounding box
+/// then has a side of at least minFeature / sqrt(2), so some line crosses
+/// it), yields seeds. Each seed is projected onto the curve (Newton along
+/// the gradient) and traced both ways by the library's curve tracer
+/// (orv::CFunc2V, orv/func2v.h) in the rectangle; a seed within the
+/// tracer's chord tolerance of a curve already traced is skipped, so that
+/// each component comes back once. Where a curve reaches a simple
+/// self-crossing (f and its gradient vanish, the Hessian is indefinite),
+/// the four half-branches leave along the null directions of the Hessian:
+/// they are seeded just beyond the crossing, and at the end the curve ends
+/// meeting there are joined straight through (each with the end whose
+/// direction continues it), so that a figure eight comes back as one closed
+/// curve and two crossing lines as two lines.
+///
+/// Thread-safety: no shared state; concurrent calls with separate callables
+/// are safe.
+
+#include <array>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "orv/orv_export.h"
+#include "orv/vector.h"
+
+namespace orv {
+
+/// Tolerances; 0 picks the default given with each.
+struct CurveOptions {
+  /// Points lie on the curve within this distance (to first order, |f| /
+  /// |grad f|). 0: 1e-9 times the rectangle's diagonal.
+  double posTol = 0;
+  /// |f| counted as zero by the tracer at its samples and along its arcs.
+  /// 0: posTol times the smallest |grad f| at the seeds (so that |f| within
+  /// valTol means within posTol of the curve there).
+  double valTol = 0;
+  /// Closed loops of at least this diameter are found. 0: the rectangle's
+  /// diagonal / 64.
+  double minFeature = 0;
+  /// Evaluations of f allowed (> 0).
+  long maxEvaluations = 10000000;
+};
+
+/// One component (or the part of it inside the rectangle): its points in
+/// order; closed when it returns to its first point (which is then not
+/// repeated at the end).
+struct Curve {
+  std::vector<CVec2<double>> points;
+  bool closed;
+};
+
+enum class CurveStatus { Ok, InvalidInput, BudgetExhausted, Aborted };
+
+struct CurveResult {
+  std::vector<Curve> curves;
+  CurveStatus status;
+  long evaluations;
+};
+
+namespace curves_detail {
+
+/// f and its derivatives at (u, v) into d[0..5]: f, fu, fv, fuu, fuv, fvv.
+/// Returns false when the callable threw.
+class ORV_EXPORT Evaluator2 {
+ public:
+  virtual ~Evaluator2();
+  virtual bool Evaluate(double u, double v, double* d) noexcept = 0;
+};
+
+/// The search itself (validates the arguments first).
+ORV_EXPORT CurveResult TraceCurvesWith(Evaluator2& f, double uMin, double uMax, double vMin, double vMax,
+                                       const CurveOptions& options);
+
+template <class F>
+class ArrayEvaluator2 final : public Evaluator2 {
+ public:
+  explicit ArrayEvaluator2(F& f) : f_(f) {}
+  bool Evaluate(double u, double v, double* d) noexcept override {
+    try {
+      const std::array<double, 6> r = f_(u, v);
+      for (int i = 0; i < 6; ++i) d[i] = r[i];
+      return true;
+    } catch (...) {
+      return false;
+    }
+  }
+
+ private:
+  F& f_;
+};
+
+}  // namespace curves_detail
+
+/// Every curve of f(u, v) = 0 in [uMin, uMax] x [vMin, vMax].
+///
+/// Returns: status Ok with the curves; InvalidInput, with no curve and no
+/// evaluation, for a reversed or empty rectangle, a NaN or infinite bound, a
+/// negative, NaN or infinite tolerance or feature size, or maxEvaluations <=
+/// 0; BudgetExhausted with what was traced when the budget ran out; Aborted
+/// when f threw (caught here; what was traced before is kept).
+template <class F>
+CurveResult TraceCurves(F&& f, double uMin, double uMax, double vMin, double vMax, const CurveOptions& options = {}) {
+  using Fn = std::remove_reference_t<F>;
+  static_assert(std::is_invocable_v<Fn&, double, double>, "TraceCurves: f must be callable with (u, v)");
+  curves_detail::ArrayEvaluator2<Fn> e(f);
+  return curves_detail::TraceCurvesWith(e, uMin, uMax, vMin, vMax, options);
+}
+
+}  // namespace orv
+
+#endif  // ORV_CURVES_H

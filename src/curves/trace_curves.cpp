@@ -1,0 +1,356 @@
+// TraceCurves: seeds from one-dimensional root searches along the edges and
+// along interior lines of the rectangle, each projected onto the curve and
+// traced by CFunc2V unless a traced curve already passes through it; curve
+// ends that meet at a simple self-crossing are joined straight through.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "orv/curves.h"
+#include "orv/func2v.h"
+#include "orv/roots.h"
+
+namespace orv {
+namespace curves_detail {
+
+Evaluator2::~Evaluator2() = default;
+
+namespace {
+
+// Fixed numbers, each with its reason.
+// Default position tolerance relative to the rectangle's diagonal.
+constexpr double kRelPosTol = 1e-9;
+// Default minimum feature (loop diameter) relative to the diagonal.
+constexpr double kRelMinFeature = 1.0 / 64;
+// A seed is on a traced curve when it lies within this fraction of the
+// nearest chord's length of that chord (the tracer's steps turn the tangent
+// by at most pi/12, so an arc's sagitta stays below 3.3 % of its chord),
+// plus a few position tolerances.
+constexpr double kChordSlack = 0.06;
+// Default value tolerance: this fraction of the diagonal times the median
+// |grad f| at the seeds, a distance of 1e-5 of the diagonal along the
+// tracer's arcs. It bounds how far the cubic arcs between samples may stray
+// from the curve (so it sets the step lengths); the samples themselves are
+// corrected onto the curve to posTol by Newton's method whatever it is. Much
+// smaller, the tracer's steps shrink below its fixed end-of-curve stall
+// length of 1e-4 and curves end early.
+constexpr double kRelValTol = 1e-5;
+constexpr double kSeedPosTols = 4.0;
+// Curve ends closer than this fraction of the diagonal (or a few position
+// tolerances) meet: where a curve stopped on another's end, or two branches
+// stopped at a self-crossing.
+constexpr double kRelJoin = 1e-5;
+constexpr double kJoinPosTols = 10.0;
+// A sample is critical for the tracer (the curve may end there) where its
+// gradient is below this fraction of the median gradient at the seeds.
+constexpr double kCriticalGradient = 1e-3;
+// Seeds whose gradient sets the default value tolerance, at most.
+constexpr size_t kGradientSamples = 32;
+
+// The evaluation budget and the callable's failures, shared by the line
+// searches and the tracer.
+struct Budget {
+  Evaluator2& ev;
+  long max;
+  long evals = 0;
+  bool aborted = false, exhausted = false;
+
+  bool Stopped() const { return aborted || exhausted; }
+  bool Eval(double u, double v, double* d) {
+    if (Stopped()) return false;
+    if (evals >= max) {
+      exhausted = true;
+      return false;
+    }
+    ++evals;
+    if (!ev.Evaluate(u, v, d)) {
+      aborted = true;
+      return false;
+    }
+    return true;
+  }
+};
+
+class Rect final : public CFuncRegion2V {
+ public:
+  Rect(double u0, double u1, double v0, double v1) : u_{u0, u1}, v_{v0, v1} {}
+  CVec2<double> URange() override { return u_; }
+  CVec2<double> VRange() override { return v_; }
+
+ private:
+  CVec2<double> u_, v_;
+};
+
+class Host final : public CFunc2V {
+ public:
+  Host(double u0, double u1, double v0, double v1, double posTol, double valTol, double derivFactor, Budget& b)
+      : CFunc2V(new Rect(u0, u1, v0, v1), posTol, valTol, derivFactor), b_(b) {}
+  using CFunc2V::CalcValue;
+  CFuncValue2V* CalcValue(double u, double v, int, CFuncValue2V*) override {
+    double d[6];
+    if (!std::isfinite(u) || !std::isfinite(v) || !b_.Eval(u, v, d)) return nullptr;
+    for (double x : d)
+      if (!std::isfinite(x)) return nullptr;  // f cannot be evaluated there
+    CFuncValue2V* s = NewVal();
+    s->m_u = u;
+    s->m_v = v;
+    s->m_f = d[0];
+    s->m_fu = d[1];
+    s->m_fv = d[2];
+    s->m_fuu = d[3];
+    s->m_fuv = d[4];
+    s->m_fvv = d[5];
+    return s;
+  }
+
+ private:
+  Budget& b_;
+};
+
+struct Point {
+  double u, v;
+};
+
+double Dist(const Point& a, const Point& b) { return std::hypot(a.u - b.u, a.v - b.v); }
+
+// Distance from p to the segment [a, b].
+double SegmentDist(const Point& p, const Point& a, const Point& b) {
+  const double du = b.u - a.u, dv = b.v - a.v, l2 = du * du + dv * dv;
+  double t = l2 > 0 ? ((p.u - a.u) * du + (p.v - a.v) * dv) / l2 : 0.0;
+  t = std::min(1.0, std::max(0.0, t));
+  return std::hypot(p.u - (a.u + t * du), p.v - (a.v + t * dv));
+}
+
+struct Traced {
+  std::vector<Point> pts;
+};
+
+class Tracer {
+ public:
+  Tracer(Evaluator2& ev, double u0, double u1, double v0, double v1, const CurveOptions& o)
+      : b_{ev, o.maxEvaluations}, u0_(u0), u1_(u1), v0_(v0), v1_(v1), opt_(o) {}
+  CurveResult Run();
+
+ private:
+  // Roots of f along the segment from (ua, va) to (ub, vb) (one coordinate
+  // fixed), appended to seeds.
+  void LineSeeds(bool alongU, double fixed, double from, double to, std::vector<Point>& seeds);
+  bool OnTraced(const Point& p, double posTol) const;
+  static std::vector<Curve> Join(std::vector<Curve> curves, double tol, double posTol);
+  std::vector<Curve> Collect(CFuncRoot2V* ring, double posTol) const;
+
+  Budget b_;
+  double u0_, u1_, v0_, v1_;
+  CurveOptions opt_;
+  std::vector<Traced> traced_;
+};
+
+struct StopLine {};
+
+void Tracer::LineSeeds(bool alongU, double fixed, double from, double to, std::vector<Point>& seeds) {
+  if (b_.Stopped()) return;
+  RootOptions ro;
+  ro.maxEvaluations = std::max(1L, b_.max - b_.evals);
+  auto g = [&](double t) -> std::array<double, 3> {
+    double d[6];
+    const double u = alongU ? t : fixed, v = alongU ? fixed : t;
+    if (!b_.Eval(u, v, d)) throw StopLine{};
+    return alongU ? std::array<double, 3>{d[0], d[1], d[3]} : std::array<double, 3>{d[0], d[2], d[5]};
+  };
+  const RootResult r = FindRoots(g, from, to, ro);
+  for (const Root& q : r.roots) {
+    const double t = 0.5 * q.lower + 0.5 * q.upper;
+    seeds.push_back(alongU ? Point{t, fixed} : Point{fixed, t});
+  }
+}
+
+bool Tracer::OnTraced(const Point& p, double posTol) const {
+  for (const Traced& c : traced_) {
+    for (size_t i = 0; i + 1 < c.pts.size(); ++i) {
+      const double l = Dist(c.pts[i], c.pts[i + 1]);
+      if (SegmentDist(p, c.pts[i], c.pts[i + 1]) <= kChordSlack * l + kSeedPosTols * posTol) return true;
+    }
+    if (c.pts.size() == 1 && Dist(p, c.pts[0]) <= kSeedPosTols * posTol) return true;
+  }
+  return false;
+}
+
+std::vector<Curve> Tracer::Collect(CFuncRoot2V* ring, double posTol) const {
+  std::vector<Curve> out;
+  if (!ring) return out;
+  CFuncRoot2V* c = ring->m_next;
+  for (;;) {
+    Curve curve{{}, false};
+    if (c->m_tail) {
+      const CFuncValue2V* first = c->m_tail->m_next;
+      for (const CFuncValue2V* s = first;; s = s->m_next) {
+        curve.points.push_back(CVec2<double>{s->m_u, s->m_v});
+        if (s == c->m_tail) break;
+      }
+    }
+    (void)posTol;
+    out.push_back(curve);
+    if (c == ring) break;
+    c = c->m_next;
+  }
+  return out;
+}
+
+// Joins open curves whose ends meet (within tol): at each meeting point the
+// ends are paired so that each continues the one whose direction away from
+// the point is most nearly opposite its own, that is straight through a
+// self-crossing; a curve whose two ends are paired with each other becomes
+// closed. A closed curve drops the repeat of its first point.
+std::vector<Curve> Tracer::Join(std::vector<Curve> curves, double tol, double posTol) {
+  auto P = [](const CVec2<double>& p) { return Point{p.x, p.y}; };
+  for (Curve& c : curves)
+    if (c.points.size() > 2 && Dist(P(c.points.front()), P(c.points.back())) <= posTol) {
+      c.points.pop_back();
+      c.closed = true;
+    }
+  for (bool joined = true; joined;) {
+    joined = false;
+    // Every open end: curve index, at its front or back, its direction away.
+    struct End {
+      size_t c;
+      bool front;
+      Point p, dir;
+    };
+    std::vector<End> ends;
+    for (size_t i = 0; i < curves.size(); ++i) {
+      const Curve& c = curves[i];
+      if (c.closed || c.points.size() < 2) continue;
+      const Point f = P(c.points.front()), f1 = P(c.points[1]);
+      const Point b = P(c.points.back()), b1 = P(c.points[c.points.size() - 2]);
+      const double lf = std::max(Dist(f, f1), 1e-300), lb = std::max(Dist(b, b1), 1e-300);
+      ends.push_back(End{i, true, f, Point{(f1.u - f.u) / lf, (f1.v - f.v) / lf}});
+      ends.push_back(End{i, false, b, Point{(b1.u - b.u) / lb, (b1.v - b.v) / lb}});
+    }
+    // The best pair: meeting ends, most opposite directions.
+    double best = 2;
+    size_t bi = 0, bj = 0;
+    for (size_t i = 0; i < ends.size(); ++i)
+      for (size_t j = i + 1; j < ends.size(); ++j) {
+        if (Dist(ends[i].p, ends[j].p) > tol) continue;
+        const double dot = ends[i].dir.u * ends[j].dir.u + ends[i].dir.v * ends[j].dir.v;
+        if (dot < best) best = dot, bi = i, bj = j;
+      }
+    if (best > 1.5) break;
+    const End a = ends[bi], b = ends[bj];
+    if (a.c == b.c) {
+      curves[a.c].closed = true;  // its two ends meet
+    } else {
+      // a's curve oriented to end at the meeting point, then b's from it.
+      std::vector<CVec2<double>> pa = curves[a.c].points, pb = curves[b.c].points;
+      if (a.front) std::reverse(pa.begin(), pa.end());
+      if (!b.front) std::reverse(pb.begin(), pb.end());
+      pa.insert(pa.end(), pb.begin() + 1, pb.end());
+      curves[a.c].points = pa;
+      curves.erase(curves.begin() + static_cast<long>(b.c));
+    }
+    joined = true;
+  }
+  return curves;
+}
+
+CurveResult Tracer::Run() {
+  CurveResult res{{}, CurveStatus::Ok, 0};
+  const double du = u1_ - u0_, dv = v1_ - v0_;
+  const double diag = std::hypot(du, dv);
+  const double posTol = opt_.posTol > 0 ? opt_.posTol : kRelPosTol * diag;
+  const double feature = opt_.minFeature > 0 ? opt_.minFeature : kRelMinFeature * diag;
+
+  // Seeds: the four edges first (curves that leave the rectangle), then the
+  // interior lines.
+  std::vector<Point> seeds;
+  LineSeeds(true, v0_, u0_, u1_, seeds);
+  LineSeeds(true, v1_, u0_, u1_, seeds);
+  LineSeeds(false, u0_, v0_, v1_, seeds);
+  LineSeeds(false, u1_, v0_, v1_, seeds);
+  const double spacing = feature / std::sqrt(2.0);
+  const int nu = static_cast<int>(std::min(1e6, std::floor(du / spacing))),
+            nv = static_cast<int>(std::min(1e6, std::floor(dv / spacing)));
+  for (int k = 1; k <= nv && !b_.Stopped(); ++k) LineSeeds(true, v0_ + dv * k / (nv + 1), u0_, u1_, seeds);
+  for (int k = 1; k <= nu && !b_.Stopped(); ++k) LineSeeds(false, u0_ + du * k / (nu + 1), v0_, v1_, seeds);
+
+  // The value tolerance from the median gradient at the seeds.
+  double valTol = opt_.valTol, gMedian = 1;
+  {
+    std::vector<double> g;
+    for (size_t i = 0; i < seeds.size() && i < kGradientSamples; ++i) {
+      const Point& p = seeds[i * std::max<size_t>(1, seeds.size() / kGradientSamples) % seeds.size()];
+      double d[6];
+      if (!b_.Eval(p.u, p.v, d)) break;
+      const double gr = std::hypot(d[1], d[2]);
+      if (gr > 0 && std::isfinite(gr)) g.push_back(gr);
+    }
+    if (!g.empty()) {
+      std::nth_element(g.begin(), g.begin() + g.size() / 2, g.end());
+      gMedian = g[g.size() / 2];
+    }
+    if (!(valTol > 0)) valTol = kRelValTol * diag * gMedian;
+  }
+  // The tracer counts a sample as critical where |grad f| is within
+  // valTol / posTol times this factor: chosen so that this is a thousandth
+  // of the median gradient, whatever the two tolerances.
+  const double derivFactor = kCriticalGradient * gMedian * posTol / valTol;
+
+  Host host(u0_, u1_, v0_, v1_, posTol, valTol, derivFactor, b_);
+  CFuncRoot2V* ring = nullptr;
+  size_t known = 0;
+  for (size_t i = 0; i < seeds.size() && !b_.Stopped(); ++i) {
+    if (OnTraced(seeds[i], posTol)) continue;
+    CFuncValue2V* s = host.CalcValue(seeds[i].u, seeds[i].v, 2, nullptr);
+    if (!s) continue;
+    if (!host.Iterative(s, false) || OnTraced(Point{s->m_u, s->m_v}, posTol)) {
+      host.DisposeVal(s);
+      continue;
+    }
+    StartValues sv;
+    sv.m_bothJoined = s;
+    host.Solve(sv, &ring);
+    for (CFuncValue2V* c = sv.m_critical; c;) {
+      CFuncValue2V* next = c->m_next;
+      host.DisposeVal(c);
+      c = next;
+    }
+    // The new curves, for the test of later seeds.
+    const std::vector<Curve> all = Collect(ring, posTol);
+    for (; known < all.size(); ++known) {
+      Traced t;
+      for (const CVec2<double>& p : all[known].points) t.pts.push_back(Point{p.x, p.y});
+      traced_.push_back(t);
+    }
+  }
+  res.curves = Join(Collect(ring, posTol), std::max(kRelJoin * diag, kJoinPosTols * posTol), posTol);
+  if (ring) {
+    CFuncRoot2V* c = ring->m_next;
+    for (;;) {
+      CFuncRoot2V* next = c->m_next;
+      const bool last = c == ring;
+      delete c;
+      if (last) break;
+      c = next;
+    }
+  }
+  res.evaluations = b_.evals;
+  res.status = b_.aborted ? CurveStatus::Aborted : b_.exhausted ? CurveStatus::BudgetExhausted : CurveStatus::Ok;
+  return res;
+}
+
+}  // namespace
+
+CurveResult TraceCurvesWith(Evaluator2& f, double uMin, double uMax, double vMin, double vMax,
+                            const CurveOptions& options) {
+  auto bad = [](double t) { return !(t >= 0) || std::isinf(t); };
+  const bool rect = std::isfinite(uMin) && std::isfinite(uMax) && std::isfinite(vMin) && std::isfinite(vMax) &&
+                    uMin < uMax && vMin < vMax && std::isfinite(uMax - uMin) && std::isfinite(vMax - vMin);
+  if (!rect || bad(options.posTol) || bad(options.valTol) || bad(options.minFeature) || options.maxEvaluations <= 0)
+    return CurveResult{{}, CurveStatus::InvalidInput, 0};
+  Tracer t(f, uMin, uMax, vMin, vMax, options);
+  return t.Run();
+}
+
+}  // namespace curves_detail
+}  // namespace orv
