@@ -45,6 +45,8 @@ constexpr double kJoinPosTols = 10.0;
 // A sample is critical for the tracer (the curve may end there) where its
 // gradient is below this fraction of the median gradient at the seeds.
 constexpr double kCriticalGradient = 1e-3;
+// Newton steps that polish one output point, at most.
+constexpr int kPolishSteps = 4;
 // Seeds whose gradient sets the default value tolerance, at most.
 constexpr size_t kGradientSamples = 32;
 
@@ -138,6 +140,7 @@ class Tracer {
   void LineSeeds(bool alongU, double fixed, double from, double to, std::vector<Point>& seeds);
   bool OnTraced(const Point& p, double posTol) const;
   static std::vector<Curve> Join(std::vector<Curve> curves, double tol, double posTol);
+  void Polish(std::vector<Curve>& curves, double posTol, double edgeTol);
   std::vector<Curve> Collect(CFuncRoot2V* ring, double posTol) const;
 
   Budget b_;
@@ -254,6 +257,47 @@ std::vector<Curve> Tracer::Join(std::vector<Curve> curves, double tol, double po
   return curves;
 }
 
+// Every point onto the curve to within posTol / 2 (to first order, |f| /
+// |grad f|): the tracer corrects its samples to that already, except the
+// last sample of a curve on an edge (where its step was clamped into the
+// rectangle) and samples next to a critical point where it stalled. An end
+// on an edge moves along that edge (Newton in the free coordinate), any
+// other point along the gradient; at most a few steps each, and a step that
+// does not reduce |f| is not taken.
+void Tracer::Polish(std::vector<Curve>& curves, double posTol, double edgeTol) {
+  for (Curve& c : curves) {
+    for (size_t i = 0; i < c.points.size() && !b_.Stopped(); ++i) {
+      double u = c.points[i].x, v = c.points[i].y;
+      const bool end = !c.closed && (i == 0 || i + 1 == c.points.size());
+      // The edge an end lies on: 0 none, 1 u fixed, 2 v fixed.
+      int edge = 0;
+      if (end) {
+        if (std::fabs(u - u0_) <= edgeTol || std::fabs(u - u1_) <= edgeTol)
+          edge = 1;
+        else if (std::fabs(v - v0_) <= edgeTol || std::fabs(v - v1_) <= edgeTol)
+          edge = 2;
+      }
+      double d[6];
+      if (!b_.Eval(u, v, d)) break;
+      for (int it = 0; it < kPolishSteps; ++it) {
+        const double g2 = edge == 1 ? d[2] * d[2] : edge == 2 ? d[1] * d[1] : d[1] * d[1] + d[2] * d[2];
+        if (!(g2 > 0) || !std::isfinite(d[0])) break;
+        const double s = d[0] / g2;
+        const double du = edge == 1 ? 0.0 : s * d[1], dv = edge == 2 ? 0.0 : s * d[2];
+        if (!(std::hypot(du, dv) > 0.5 * posTol)) break;  // within posTol / 2 already
+        const double nu = std::min(u1_, std::max(u0_, u - du)), nv = std::min(v1_, std::max(v0_, v - dv));
+        double e[6];
+        if (!b_.Eval(nu, nv, e)) break;
+        if (!(std::fabs(e[0]) < std::fabs(d[0]))) break;
+        u = nu;
+        v = nv;
+        for (int k = 0; k < 6; ++k) d[k] = e[k];
+      }
+      c.points[i] = CVec2<double>{u, v};
+    }
+  }
+}
+
 CurveResult Tracer::Run() {
   CurveResult res{{}, CurveStatus::Ok, 0};
   const double du = u1_ - u0_, dv = v1_ - v0_;
@@ -324,6 +368,7 @@ CurveResult Tracer::Run() {
     }
   }
   res.curves = Join(Collect(ring, posTol), std::max(kRelJoin * diag, kJoinPosTols * posTol), posTol);
+  Polish(res.curves, posTol, std::max(kRelJoin * diag, kJoinPosTols * posTol));
   if (ring) {
     CFuncRoot2V* c = ring->m_next;
     for (;;) {
