@@ -84,29 +84,39 @@ class Rect final : public CFuncRegion2V {
   CVec2<double> u_, v_;
 };
 
+// The tracer works in coordinates (s, t) = ((u - u0) / D, (v - v0) / D),
+// D the rectangle's diagonal: its fixed lengths (a step shorter than 1e-4
+// ends a curve, corrections below 1e-12 count as none) then mean the same
+// fraction of the rectangle whatever its size.
 class Host final : public CFunc2V {
  public:
-  Host(double u0, double u1, double v0, double v1, double posTol, double valTol, double derivFactor, Budget& b)
-      : CFunc2V(new Rect(u0, u1, v0, v1), posTol, valTol, derivFactor), b_(b) {}
+  Host(double u0, double v0, double d, double ws, double wt, double posTol, double valTol, double derivFactor,
+       Budget& b)
+      : CFunc2V(new Rect(0.0, ws, 0.0, wt), posTol / d, valTol, derivFactor), u0_(u0), v0_(v0), d_(d), b_(b) {}
   using CFunc2V::CalcValue;
-  CFuncValue2V* CalcValue(double u, double v, int, CFuncValue2V*) override {
-    double d[6];
-    if (!std::isfinite(u) || !std::isfinite(v) || !b_.Eval(u, v, d)) return nullptr;
-    for (double x : d)
+  CFuncValue2V* CalcValue(double s, double t, int, CFuncValue2V*) override {
+    double f[6];
+    if (!std::isfinite(s) || !std::isfinite(t) || !b_.Eval(U(s), V(t), f)) return nullptr;
+    for (double x : f)
       if (!std::isfinite(x)) return nullptr;  // f cannot be evaluated there
-    CFuncValue2V* s = NewVal();
-    s->m_u = u;
-    s->m_v = v;
-    s->m_f = d[0];
-    s->m_fu = d[1];
-    s->m_fv = d[2];
-    s->m_fuu = d[3];
-    s->m_fuv = d[4];
-    s->m_fvv = d[5];
-    return s;
+    CFuncValue2V* x = NewVal();
+    x->m_u = s;
+    x->m_v = t;
+    x->m_f = f[0];
+    x->m_fu = f[1] * d_;
+    x->m_fv = f[2] * d_;
+    x->m_fuu = f[3] * d_ * d_;
+    x->m_fuv = f[4] * d_ * d_;
+    x->m_fvv = f[5] * d_ * d_;
+    return x;
   }
+  double U(double s) const { return u0_ + s * d_; }
+  double V(double t) const { return v0_ + t * d_; }
+  double S(double u) const { return (u - u0_) / d_; }
+  double T(double v) const { return (v - v0_) / d_; }
 
  private:
+  double u0_, v0_, d_;
   Budget& b_;
 };
 
@@ -141,7 +151,7 @@ class Tracer {
   bool OnTraced(const Point& p, double posTol) const;
   static std::vector<Curve> Join(std::vector<Curve> curves, double tol, double posTol);
   void Polish(std::vector<Curve>& curves, double posTol, double edgeTol);
-  std::vector<Curve> Collect(CFuncRoot2V* ring, double posTol) const;
+  std::vector<Curve> Collect(CFuncRoot2V* ring, const Host& host) const;
 
   Budget b_;
   double u0_, u1_, v0_, v1_;
@@ -179,7 +189,7 @@ bool Tracer::OnTraced(const Point& p, double posTol) const {
   return false;
 }
 
-std::vector<Curve> Tracer::Collect(CFuncRoot2V* ring, double posTol) const {
+std::vector<Curve> Tracer::Collect(CFuncRoot2V* ring, const Host& host) const {
   std::vector<Curve> out;
   if (!ring) return out;
   CFuncRoot2V* c = ring->m_next;
@@ -188,11 +198,12 @@ std::vector<Curve> Tracer::Collect(CFuncRoot2V* ring, double posTol) const {
     if (c->m_tail) {
       const CFuncValue2V* first = c->m_tail->m_next;
       for (const CFuncValue2V* s = first;; s = s->m_next) {
-        curve.points.push_back(CVec2<double>{s->m_u, s->m_v});
+        const double u = std::min(u1_, std::max(u0_, host.U(s->m_u)));
+        const double v = std::min(v1_, std::max(v0_, host.V(s->m_v)));
+        curve.points.push_back(CVec2<double>{u, v});
         if (s == c->m_tail) break;
       }
     }
-    (void)posTol;
     out.push_back(curve);
     if (c == ring) break;
     c = c->m_next;
@@ -338,16 +349,18 @@ CurveResult Tracer::Run() {
   // The tracer counts a sample as critical where |grad f| is within
   // valTol / posTol times this factor: chosen so that this is a thousandth
   // of the median gradient, whatever the two tolerances.
+  // (In the tracer's coordinates the gradient is D times larger and posTol
+  // D times smaller.)
   const double derivFactor = kCriticalGradient * gMedian * posTol / valTol;
 
-  Host host(u0_, u1_, v0_, v1_, posTol, valTol, derivFactor, b_);
+  Host host(u0_, v0_, diag, du / diag, dv / diag, posTol, valTol, derivFactor, b_);
   CFuncRoot2V* ring = nullptr;
   size_t known = 0;
   for (size_t i = 0; i < seeds.size() && !b_.Stopped(); ++i) {
     if (OnTraced(seeds[i], posTol)) continue;
-    CFuncValue2V* s = host.CalcValue(seeds[i].u, seeds[i].v, 2, nullptr);
+    CFuncValue2V* s = host.CalcValue(host.S(seeds[i].u), host.T(seeds[i].v), 2, nullptr);
     if (!s) continue;
-    if (!host.Iterative(s, false) || OnTraced(Point{s->m_u, s->m_v}, posTol)) {
+    if (!host.Iterative(s, false) || OnTraced(Point{host.U(s->m_u), host.V(s->m_v)}, posTol)) {
       host.DisposeVal(s);
       continue;
     }
@@ -360,14 +373,14 @@ CurveResult Tracer::Run() {
       c = next;
     }
     // The new curves, for the test of later seeds.
-    const std::vector<Curve> all = Collect(ring, posTol);
+    const std::vector<Curve> all = Collect(ring, host);
     for (; known < all.size(); ++known) {
       Traced t;
       for (const CVec2<double>& p : all[known].points) t.pts.push_back(Point{p.x, p.y});
       traced_.push_back(t);
     }
   }
-  res.curves = Join(Collect(ring, posTol), std::max(kRelJoin * diag, kJoinPosTols * posTol), posTol);
+  res.curves = Join(Collect(ring, host), std::max(kRelJoin * diag, kJoinPosTols * posTol), posTol);
   Polish(res.curves, posTol, std::max(kRelJoin * diag, kJoinPosTols * posTol));
   if (ring) {
     CFuncRoot2V* c = ring->m_next;

@@ -214,6 +214,24 @@ TEST(TraceCurves, EveryComponentOnceOnTheCurve) {
   }
 }
 
+// The tracer's fixed lengths are relative to the rectangle: a circle in a
+// rectangle of any size comes back the same way.
+TEST(TraceCurves, ScaleDoesNotMatter) {
+  for (double r : {1e-6, 1e-3, 1e4, 1e8}) {
+    SCOPED_TRACE(r);
+    auto circle = [r](double u, double v) {
+      return std::array<double, 6>{u * u + v * v - r * r, 2 * u, 2 * v, 2, 0, 2};
+    };
+    const CurveResult res = orv::TraceCurves(circle, -2 * r, 2 * r, -2 * r, 2 * r);
+    EXPECT_EQ(res.status, CurveStatus::Ok);
+    ASSERT_EQ(res.curves.size(), 1u);
+    EXPECT_TRUE(res.curves[0].closed);
+    const double posTol = 1e-9 * std::hypot(4 * r, 4 * r);
+    for (const orv::CVec2<double>& p : res.curves[0].points) EXPECT_LE(std::fabs(std::hypot(p.x, p.y) - r), posTol);
+    EXPECT_GE(Length(res.curves[0]), 0.99 * 2 * kPi * r);
+  }
+}
+
 TEST(TraceCurves, InvalidInputEvaluatesNothing) {
   long calls = 0;
   auto f = [&calls](double u, double v) {
