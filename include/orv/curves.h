@@ -29,6 +29,30 @@
 /// direction continues it), so that a figure eight comes back as one closed
 /// curve and two crossing lines as two lines.
 ///
+/// Every output point is corrected onto the curve by Newton's method until
+/// its correction is below posTol / 2 (an end on an edge moves along that
+/// edge), so points lie within about posTol of the curve wherever the
+/// gradient is not small; the chords between them turn the tangent by at
+/// most pi/12, so a polyline is shorter than its curve by some 0.3 % at most.
+/// The tracer works in coordinates scaled to the rectangle's diagonal, so
+/// the rectangle's size does not matter.
+///
+/// Costs: the seeding, about 20 to 40 evaluations per line and 2 x 64 x
+/// sqrt(2) lines at the default feature size (some 2 500 evaluations for
+/// the unit circle in [-2, 2]^2), plus the tracing, a few evaluations per
+/// point (the circle at posTol 1e-7: 25 points, about 2 500 evaluations in
+/// all). Memory: the points, and a pool of the tracer's samples.
+///
+/// Does not promise: loops smaller than minFeature (they may be missed);
+/// components closer to each other than the tracer's chords can tell apart
+/// (a seed within 6 % of a chord's length of a traced curve counts as on
+/// it); a curve through a critical point that is not a simple crossing (a
+/// cusp, a tangency of two branches, an isolated point) is traced up to it
+/// and may end there; curves along which |grad f| falls below a thousandth
+/// of its median at the seeds may end there; a component that only touches
+/// an edge or a line of the seeding tangentially and crosses none may be
+/// missed.
+///
 /// Thread-safety: no shared state; concurrent calls with separate callables
 /// are safe.
 
