@@ -114,6 +114,17 @@ void TourCertifiedRoots() {
   std::printf("certified: %zu root(s), %ld evaluations, status %s\n", c.roots.size(), c.evaluations,
               StatusName(c.status));
   for (const orv::Root& q : c.roots) std::printf("  %-10s [%.17g, %.17g]\n", KindName(q.kind), q.lower, q.upper);
+  // A polynomial whose two roots 1.4e-5 apart the Sturm bisection merges at
+  // its default division tolerance (it reports one, with success):
+  // RealRoots proves both, on the polynomial of exactly these doubles.
+  double mignotte[] = {1, 0, 0, 0, 0, 0, -200, 40, -2};  // x^8 - 2 (10x - 1)^2
+  double range[] = {-2.0, 2.0}, sturm[8];
+  const int ns = PolynomialSolversUnivariate::SturmBisectionSolve(mignotte, 8, range, sturm, 1e-14);
+  std::printf("x^8 - 2 (10x - 1)^2 on [-2, 2]: SturmBisectionSolve reports %d root(s)\n", ns);
+  const orv::RootResult rr = orv::RealRoots(mignotte, 8, -2.0, 2.0);
+  std::printf("RealRoots: %zu root(s), %ld evaluations, status %s\n", rr.roots.size(), rr.evaluations,
+              StatusName(rr.status));
+  for (const orv::Root& q : rr.roots) std::printf("  %-10s [%.17g, %.17g]\n", KindName(q.kind), q.lower, q.upper);
   // What cannot be proved is said: the double root of (x - 1)^2 sin x is an
   // unresolved enclosure, the three simple roots are proved.
   Print("certified (x - 1)^2 sin x on [-4, 4]", orv::FindRoots(
