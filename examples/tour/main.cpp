@@ -18,6 +18,7 @@ int main() {
   TourFunctionSolver();
 
   TourCurveTracer();
+  TourTraceCurves();
 
   TourPolynomialClosedForms();
 

@@ -16,6 +16,8 @@ void TourFunctionSolver();
 
 void TourCurveTracer();
 
+void TourTraceCurves();
+
 void TourPolynomialClosedForms();
 
 void TourPolynomialIsolation();
