@@ -68,10 +68,9 @@
 ///
 /// Options. xTol > 0: the width floor (default 0: four ulps of the piece's
 /// largest magnitude); it bounds splitting only, not the refinement of a
-/// proved root, so a larger xTol gives wider Unresolved pieces for less work. maxEvaluations: the budget of enclosures (see above); when it
-/// runs out the status is BudgetExhausted, what was proved is kept (a root
-/// whose refinement it cut short with a wider enclosure) and the pieces not
-/// yet decided are Unresolved, so the result still covers [lo, hi].
+/// proved root, so a larger xTol gives wider Unresolved pieces for less work. maxEvaluations: the budget of enclosures
+/// (see above); when it runs out the status is BudgetExhausted, what was proved is kept (a root whose refinement it cut
+/// short with a wider enclosure) and the pieces not yet decided are Unresolved, so the result still covers [lo, hi].
 /// fTol and certify are ignored (the result is always certified).
 ///
 /// InvalidInput (nothing evaluated, no roots): degree < 0, null coefficients,

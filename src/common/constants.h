@@ -204,7 +204,6 @@ constexpr int kCbrtErrorSteps = kCbrtErrorUlps + 2;
 constexpr double kTwoOverPi = 0.6366197723675814;
 constexpr double kHalfPi = 1.5707963267948966;
 
-
 // ---- certified real roots of a polynomial (RealRoots) ----
 
 // Default width floor in ulps of a piece's largest magnitude: a piece this

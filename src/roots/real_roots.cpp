@@ -224,8 +224,8 @@ class Search {
 
     // Far from 0, where x^n overflows, the reversed polynomial on 1/X
     // decides instead.
-    if ((x.lo >= 1 || x.hi <= -1) && !(std::isfinite(px.lo) && std::isfinite(px.hi) && std::isfinite(dx.lo) &&
-                                       std::isfinite(dx.hi))) {
+    if ((x.lo >= 1 || x.hi <= -1) &&
+        !(std::isfinite(px.lo) && std::isfinite(px.hi) && std::isfinite(dx.lo) && std::isfinite(dx.hi))) {
       bool decided = false;
       if (!Reversed(x, &decided)) return false;
       if (decided) return true;
@@ -256,8 +256,7 @@ class Search {
     // of p(m): no split of X can separate its roots from the band.
     const double variation = Magnitude(dx) * w;
     // (An overflowing p(m) says nothing about the band: split on.)
-    const bool inBand =
-        pm.MayBeZero() && std::isfinite(pm.hi - pm.lo) && dx.IsValid() && variation <= pm.hi - pm.lo;
+    const bool inBand = pm.MayBeZero() && std::isfinite(pm.hi - pm.lo) && dx.IsValid() && variation <= pm.hi - pm.lo;
     if (!(w > Floor(x)) || inBand) {
       EmitUnresolved(x.lo, x.hi);
       return true;
