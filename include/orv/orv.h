@@ -12,6 +12,7 @@
 #include "orv/vector.h"
 
 #include "orv/dual.h"
+#include "orv/dual2.h"
 #include "orv/interval.h"
 #include "orv/real_roots.h"
 #include "orv/roots.h"
