@@ -21,18 +21,13 @@ void Print(const char* what, const orv::CurveResult& r) {
   }
 }
 
-// The Cassini ovals (u^2 + v^2)^2 - 2 a^2 (u^2 - v^2) = b^4 - a^4 with their
-// gradient and Hessian: one oval for b > a, two loops for b < a, the
-// lemniscate (a figure eight) for b = a.
+// The Cassini ovals (u^2 + v^2)^2 - 2 a^2 (u^2 - v^2) = b^4 - a^4, written
+// once: TraceCurves evaluates them with gradient and Hessian on orv::Dual2.
+// One oval for b > a, two loops for b < a, the lemniscate for b = a.
 auto Cassini(double a, double b) {
-  return [a, b](double u, double v) {
-    const double r2 = u * u + v * v, a2 = a * a;
-    return std::array<double, 6>{r2 * r2 - 2 * a2 * (u * u - v * v) - (b * b * b * b - a2 * a2),
-                                 4 * u * (r2 - a2),
-                                 4 * v * (r2 + a2),
-                                 4 * (r2 - a2) + 8 * u * u,
-                                 8 * u * v,
-                                 4 * (r2 + a2) + 8 * v * v};
+  return [a, b](auto u, auto v) {
+    const auto r2 = u * u + v * v;
+    return r2 * r2 - 2 * a * a * (u * u - v * v) - (b * b * b * b - a * a * a * a);
   };
 }
 
@@ -50,9 +45,9 @@ void TourTraceCurves() {
                        -1.0, 1.3, -1.2, 1.0));
   // Many loops, and a small one found at the feature size asked for.
   const orv::CurveResult loops = orv::TraceCurves(
-      [](double u, double v) {
-        const double su = std::sin(u), cu = std::cos(u), sv = std::sin(v), cv = std::cos(v);
-        return std::array<double, 6>{su * sv - 0.5, cu * sv, su * cv, -su * sv, cu * cv, -su * sv};
+      [](auto u, auto v) {
+        using std::sin;
+        return sin(u) * sin(v) - 0.5;
       },
       0.0, 4 * M_PI, 0.0, 4 * M_PI);
   std::printf("sin u sin v = 1/2 on [0, 4 pi]^2: %zu closed loops, %ld evaluations\n", loops.curves.size(),
@@ -60,10 +55,6 @@ void TourTraceCurves() {
   orv::CurveOptions o;
   o.minFeature = 0.005;
   Print("a circle of radius 0.01 in the unit square, minFeature 0.005",
-        orv::TraceCurves(
-            [](double u, double v) {
-              const double x = u - 0.3, y = v - 0.6;
-              return std::array<double, 6>{x * x + y * y - 1e-4, 2 * x, 2 * y, 2, 0, 2};
-            },
-            0.0, 1.0, 0.0, 1.0, o));
+        orv::TraceCurves([](auto u, auto v) { return (u - 0.3) * (u - 0.3) + (v - 0.6) * (v - 0.6) - 1e-4; }, 0.0, 1.0,
+                         0.0, 1.0, o));
 }

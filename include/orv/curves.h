@@ -5,12 +5,16 @@
 /// `orv::TraceCurves`: every curve of the zero set f(u, v) = 0 in a rectangle,
 /// found without start points and traced precisely.
 ///
-///     auto f = [](auto u, auto v) { return u * u + v * v - 1; };
+///     auto f = [](auto u, auto v) { return u * u + v * v - 1; };  // the unit circle
 ///     orv::CurveResult r = orv::TraceCurves(f, -2.0, 2.0, -2.0, 2.0);
 ///     // r.curves: one closed curve, points on the unit circle
 ///
-/// Forms of f: a callable `(double u, double v) -> std::array<double, 6>`
-/// returning {f, fu, fv, fuu, fuv, fvv} (value, gradient, Hessian).
+/// Forms of f: (1) a generic callable `[](auto u, auto v) { ... }`, which the
+/// library evaluates on orv::Dual2 (orv/dual2.h: value, gradient and Hessian
+/// at once; write it with `using std::sin;` and unqualified calls, as for
+/// orv::FindRoots); (2) a callable `(double u, double v) ->
+/// std::array<double, 6>` returning {f, fu, fv, fuu, fuv, fvv}. One
+/// evaluation of either counts as one.
 ///
 /// How it works. Seeds are found by orv::FindRoots along the four edges of
 /// the rectangle and along interior lines, horizontal and vertical, spaced
@@ -24,10 +28,12 @@
 /// each component comes back once. Where a curve reaches a simple
 /// self-crossing (f and its gradient vanish, the Hessian is indefinite),
 /// the four half-branches leave along the null directions of the Hessian:
-/// they are seeded just beyond the crossing, and at the end the curve ends
-/// meeting there are joined straight through (each with the end whose
-/// direction continues it), so that a figure eight comes back as one closed
-/// curve and two crossing lines as two lines.
+/// the tracer continues through the crossing or stops there, and curve ends
+/// that meet at the end are joined straight through (each with the end whose
+/// direction continues it), so that two crossing lines come back as two
+/// lines and a figure eight as its two lobes, closed curves that meet at the
+/// crossing. Points where the tracer stalled (within 2 posTol of their
+/// predecessor, or where the polyline turns back) are dropped.
 ///
 /// Every output point is corrected onto the curve by Newton's method until
 /// its correction is below posTol / 2 (an end on an edge moves along that
@@ -61,6 +67,7 @@
 #include <utility>
 #include <vector>
 
+#include "orv/dual2.h"
 #include "orv/orv_export.h"
 #include "orv/vector.h"
 
@@ -113,6 +120,29 @@ ORV_EXPORT CurveResult TraceCurvesWith(Evaluator2& f, double uMin, double uMax, 
                                        const CurveOptions& options);
 
 template <class F>
+class DualEvaluator2 final : public Evaluator2 {
+ public:
+  explicit DualEvaluator2(F& f) : f_(f) {}
+  bool Evaluate(double u, double v, double* d) noexcept override {
+    try {
+      const Dual2 r = f_(Dual2::U(u), Dual2::V(v));
+      d[0] = r.v;
+      d[1] = r.du;
+      d[2] = r.dv;
+      d[3] = r.duu;
+      d[4] = r.duv;
+      d[5] = r.dvv;
+      return true;
+    } catch (...) {
+      return false;
+    }
+  }
+
+ private:
+  F& f_;
+};
+
+template <class F>
 class ArrayEvaluator2 final : public Evaluator2 {
  public:
   explicit ArrayEvaluator2(F& f) : f_(f) {}
@@ -142,9 +172,21 @@ class ArrayEvaluator2 final : public Evaluator2 {
 template <class F>
 CurveResult TraceCurves(F&& f, double uMin, double uMax, double vMin, double vMax, const CurveOptions& options = {}) {
   using Fn = std::remove_reference_t<F>;
-  static_assert(std::is_invocable_v<Fn&, double, double>, "TraceCurves: f must be callable with (u, v)");
-  curves_detail::ArrayEvaluator2<Fn> e(f);
-  return curves_detail::TraceCurvesWith(e, uMin, uMax, vMin, vMax, options);
+  if constexpr (std::is_invocable_v<Fn&, Dual2, Dual2>) {
+    static_assert(std::is_same_v<std::decay_t<std::invoke_result_t<Fn&, Dual2, Dual2>>, Dual2>,
+                  "TraceCurves: f(orv::Dual2, orv::Dual2) must return an orv::Dual2 (write f generically, with "
+                  "`using std::sin;` and unqualified calls)");
+    curves_detail::DualEvaluator2<Fn> e(f);
+    return curves_detail::TraceCurvesWith(e, uMin, uMax, vMin, vMax, options);
+  } else {
+    static_assert(std::is_invocable_v<Fn&, double, double>, "TraceCurves: f must be callable with (u, v)");
+    using R = std::decay_t<std::invoke_result_t<Fn&, double, double>>;
+    static_assert(std::is_same_v<R, std::array<double, 6>>,
+                  "TraceCurves: f(u, v) must return std::array<double, 6> {f, fu, fv, fuu, fuv, fvv}, or be "
+                  "generic (evaluated on orv::Dual2)");
+    curves_detail::ArrayEvaluator2<Fn> e(f);
+    return curves_detail::TraceCurvesWith(e, uMin, uMax, vMin, vMax, options);
+  }
 }
 
 }  // namespace orv

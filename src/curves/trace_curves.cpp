@@ -45,6 +45,11 @@ constexpr double kJoinPosTols = 10.0;
 // A sample is critical for the tracer (the curve may end there) where its
 // gradient is below this fraction of the median gradient at the seeds.
 constexpr double kCriticalGradient = 1e-3;
+// Clean-up of the output: points within this many position tolerances of
+// their predecessor go, and so does a point where the polyline turns back
+// (the cosine of its turn below this).
+constexpr double kCleanPosTols = 2.0;
+constexpr double kTurnBack = -0.5;
 // Newton steps that polish one output point, at most.
 constexpr int kPolishSteps = 4;
 // Seeds whose gradient sets the default value tolerance, at most.
@@ -151,6 +156,7 @@ class Tracer {
   bool OnTraced(const Point& p, double posTol) const;
   static std::vector<Curve> Join(std::vector<Curve> curves, double tol, double posTol);
   void Polish(std::vector<Curve>& curves, double posTol, double edgeTol);
+  static void Clean(std::vector<Curve>& curves, double posTol);
   std::vector<Curve> Collect(CFuncRoot2V* ring, const Host& host) const;
 
   Budget b_;
@@ -309,6 +315,50 @@ void Tracer::Polish(std::vector<Curve>& curves, double posTol, double edgeTol) {
   }
 }
 
+// Removes what the tracer leaves where it stalls (at an edge, next to a
+// crossing): points within 2 posTol of their predecessor, and a point where
+// the polyline turns back on itself (its chords turn by more than 120
+// degrees: the tracer's steps turn by pi/12 at most, and by a right angle at
+// a crossing). The ends of an open curve stay.
+void Tracer::Clean(std::vector<Curve>& curves, double posTol) {
+  auto P = [](const CVec2<double>& p) { return Point{p.x, p.y}; };
+  for (Curve& c : curves) {
+    std::vector<CVec2<double>>& pts = c.points;
+    for (bool changed = true; changed && pts.size() > 2;) {
+      changed = false;
+      std::vector<CVec2<double>> out;
+      out.reserve(pts.size());
+      const size_t n = pts.size();
+      for (size_t i = 0; i < n; ++i) {
+        const bool end = !c.closed && (i == 0 || i + 1 == n);
+        // The point before: the last one kept (for a closed curve's first
+        // point, its last).
+        const CVec2<double>* before = !out.empty() ? &out.back() : c.closed ? &pts[n - 1] : nullptr;
+        if (!end && before) {
+          const Point a = P(*before), b = P(pts[i]);
+          const Point nx = P(i + 1 < n ? pts[i + 1] : pts[0]);
+          const double d1u = b.u - a.u, d1v = b.v - a.v, d2u = nx.u - b.u, d2v = nx.v - b.v;
+          const double l1 = std::hypot(d1u, d1v), l2 = std::hypot(d2u, d2v);
+          const bool near = l1 <= kCleanPosTols * posTol;
+          const bool back = l1 > 0 && l2 > 0 && (d1u * d2u + d1v * d2v) < kTurnBack * l1 * l2;
+          if (near || back) {
+            changed = true;
+            continue;
+          }
+        }
+        if (end && i + 1 == n && !out.empty() && Dist(P(out.back()), P(pts[i])) <= kCleanPosTols * posTol &&
+            out.size() > 1) {
+          out.back() = pts[i];  // the end itself stays, its near twin goes
+          changed = true;
+          continue;
+        }
+        out.push_back(pts[i]);
+      }
+      pts = out;
+    }
+  }
+}
+
 CurveResult Tracer::Run() {
   CurveResult res{{}, CurveStatus::Ok, 0};
   const double du = u1_ - u0_, dv = v1_ - v0_;
@@ -382,6 +432,7 @@ CurveResult Tracer::Run() {
   }
   res.curves = Join(Collect(ring, host), std::max(kRelJoin * diag, kJoinPosTols * posTol), posTol);
   Polish(res.curves, posTol, std::max(kRelJoin * diag, kJoinPosTols * posTol));
+  Clean(res.curves, posTol);
   if (ring) {
     CFuncRoot2V* c = ring->m_next;
     for (;;) {

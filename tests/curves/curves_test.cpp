@@ -214,6 +214,46 @@ TEST(TraceCurves, EveryComponentOnceOnTheCurve) {
   }
 }
 
+// f written once, generically: evaluated on orv::Dual2, it gives the same
+// curves as its hand-written derivatives.
+TEST(TraceCurves, GenericCallableOnDual2) {
+  auto cassini = [](auto u, auto v) {
+    const auto r2 = u * u + v * v;
+    return r2 * r2 - 2 * (u * u - v * v) - (0.9 * 0.9 * 0.9 * 0.9 - 1);
+  };
+  auto sines = [](auto u, auto v) {
+    using std::sin;
+    return sin(u) * sin(v) - 0.5;
+  };
+  struct Pair {
+    const char* label;
+    CurveResult generic, explicitForm;
+    double u0, u1, v0, v1;
+  };
+  const Pair pairs[] = {
+      {"Cassini, two loops", orv::TraceCurves(cassini, -2.0, 2.0, -2.0, 2.0),
+       orv::TraceCurves(Cassini(1, 0.9), -2.0, 2.0, -2.0, 2.0), -2, 2, -2, 2},
+      {"sin u sin v = 1/2", orv::TraceCurves(sines, 0.0, 4 * kPi, 0.0, 4 * kPi),
+       orv::TraceCurves(
+           [](double u, double v) {
+             return std::array<double, 6>{std::sin(u) * std::sin(v) - 0.5, std::cos(u) * std::sin(v),
+                                          std::sin(u) * std::cos(v),       -std::sin(u) * std::sin(v),
+                                          std::cos(u) * std::cos(v),       -std::sin(u) * std::sin(v)};
+           },
+           0.0, 4 * kPi, 0.0, 4 * kPi),
+       0, 4 * kPi, 0, 4 * kPi},
+  };
+  for (const Pair& p : pairs) {
+    SCOPED_TRACE(p.label);
+    EXPECT_EQ(p.generic.status, CurveStatus::Ok);
+    ASSERT_EQ(p.generic.curves.size(), p.explicitForm.curves.size());
+    for (size_t i = 0; i < p.generic.curves.size(); ++i) {
+      EXPECT_EQ(p.generic.curves[i].closed, p.explicitForm.curves[i].closed);
+      EXPECT_NEAR(Length(p.generic.curves[i]), Length(p.explicitForm.curves[i]), 1e-6);
+    }
+  }
+}
+
 // The tracer's fixed lengths are relative to the rectangle: a circle in a
 // rectangle of any size comes back the same way.
 TEST(TraceCurves, ScaleDoesNotMatter) {
