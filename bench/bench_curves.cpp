@@ -15,6 +15,9 @@
 //   count_err  (orv) 1 when the number of curves returned is not the number
 //              of components, else 0;
 //   evals      evaluations of f per call (grid nodes for marching squares).
+// The JSON has max_chord_dist too, the largest distance of a segment
+// midpoint from the curve: orv's steps are long where the curve is gently
+// curved, so its chords leave the curve by far more than its points.
 // orv's rows also give curves, points, status_ok (1 when the call returned
 // CurveStatus::Ok) and evals_reported (CurveResult::evaluations, beside
 // evals as the host counted them).
@@ -221,12 +224,17 @@ using Segments = std::vector<std::pair<Pt, Pt>>;
 
 struct Accuracy {
   double maxDist = 0;
+  double maxChordDist = 0;
   long missed = 0;
 };
 
 Accuracy Measure(const Case& c, const Truth& truth, const Segments& segs) {
   Accuracy acc;
-  for (const auto& s : segs) acc.maxDist = std::max({acc.maxDist, truth.Dist(s.first), truth.Dist(s.second)});
+  for (const auto& s : segs) {
+    acc.maxDist = std::max({acc.maxDist, truth.Dist(s.first), truth.Dist(s.second)});
+    const Pt mid{0.5 * (s.first.x + s.second.x), 0.5 * (s.first.y + s.second.y)};
+    acc.maxChordDist = std::max(acc.maxChordDist, truth.Dist(mid));
+  }
   for (size_t k = 0; k < c.components.size(); ++k) {
     const Component& comp = c.components[k];
     const double cover = kCover * truth.Size(k);
@@ -435,6 +443,7 @@ void Curves_orv(benchmark::State& state, size_t ci) {
   state.counters["evals"] = static_cast<double>(calls);
   state.counters["evals_reported"] = static_cast<double>(r.evaluations);
   state.counters["max_dist"] = acc.maxDist;
+  state.counters["max_chord_dist"] = acc.maxChordDist;
   state.counters["missed"] = static_cast<double>(acc.missed);
   state.counters["count_err"] = r.curves.size() == c.components.size() ? 0 : 1;
   state.counters["curves"] = static_cast<double>(r.curves.size());
@@ -472,6 +481,7 @@ void Curves_marching_squares(benchmark::State& state, size_t ci, int n, double o
   }
   state.counters["evals"] = static_cast<double>(ms.Evaluations());
   state.counters["max_dist"] = acc.maxDist;
+  state.counters["max_chord_dist"] = acc.maxChordDist;
   state.counters["missed"] = static_cast<double>(acc.missed);
   state.counters["points"] = static_cast<double>(2 * segs.size());
   if (orvDist >= 0) state.counters["reaches_orv_dist"] = acc.maxDist <= orvDist ? 1 : 0;
