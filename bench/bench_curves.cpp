@@ -31,7 +31,9 @@
 // diagonal / 64 unless the case sets it): the grid a user would pick to see
 // the same loops. Marching squares outputs an unjoined soup of segments, so
 // it has no curve count.
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <string>
