@@ -30,7 +30,7 @@
 #include <string>
 
 #include "bench_common.h"
-#include "marching_squares.h"
+#include "curve_grid.h"
 #include "orv/func2v.h"
 
 namespace {
@@ -156,10 +156,7 @@ double DistToCurve(const Curve& c, orv::CVec2<double> p) {
 }
 
 double DistToSegment(orv::CVec2<double> p, orv::CVec2<double> a, orv::CVec2<double> b) {
-  const double du = b.x - a.x, dv = b.y - a.y, l2 = du * du + dv * dv;
-  double t = l2 > 0 ? ((p.x - a.x) * du + (p.y - a.y) * dv) / l2 : 0;
-  t = std::min(1.0, std::max(0.0, t));
-  return std::hypot(p.x - a.x - t * du, p.y - a.y - t * dv);
+  return orv_bench::DistToSegment(p.x, p.y, a.x, a.y, b.x, b.y);
 }
 
 using Segments = std::vector<std::pair<orv::CVec2<double>, orv::CVec2<double>>>;
@@ -349,10 +346,7 @@ Bounds BoundsOf(const Curve& c) {
 // regions tile it), square cells.
 orv_bench::MarchingSquares MakeGrid(const Curve& c, int n) {
   const Bounds b = BoundsOf(c);
-  const double h = std::max(b.u1 - b.u0, b.v1 - b.v0) / n;
-  const int nu = static_cast<int>(std::ceil((b.u1 - b.u0) / h - 1e-9));
-  const int nv = static_cast<int>(std::ceil((b.v1 - b.v0) / h - 1e-9));
-  return orv_bench::MarchingSquares(b.u0, b.u1, nu, b.v0, b.v1, nv);
+  return orv_bench::SquareGrid(b.u0, b.u1, b.v0, b.v1, n);
 }
 
 auto FOf(const Curve& c) {
@@ -378,20 +372,10 @@ double GridMaxDist(const Curve& c, int n, bool chords) {
   return m;
 }
 
-constexpr int kMaxGrid = 8192;  // 67M evaluations per solve at most
-
-// The coarsest grid, in steps of about 2%, whose points lie no farther from
-// the curve than `target`, or kMaxGrid if none up to it does. The distance
-// falls as 1/n^2, which gives the start of the search.
+// The coarsest grid whose points (or with `chords` segment midpoints) lie
+// no farther from the curve than `target`.
 int GridFor(const Curve& c, double target, bool chords) {
-  const int n0 = 64;
-  const double d0 = GridMaxDist(c, n0, chords);
-  int n = std::min(kMaxGrid, std::max(4, static_cast<int>(n0 * std::sqrt(d0 / target))));
-  if (n == kMaxGrid && GridMaxDist(c, n, chords) > target) return n;
-  while (n > 4 && GridMaxDist(c, std::min(n - 1, n * 49 / 50), chords) <= target) n = std::min(n - 1, n * 49 / 50);
-  for (; n < kMaxGrid; n = std::min(kMaxGrid, std::max(n + 1, n * 51 / 50)))
-    if (GridMaxDist(c, n, chords) <= target) return n;
-  return kMaxGrid;
+  return orv_bench::CoarsestGrid([&](int n) { return GridMaxDist(c, n, chords); }, target);
 }
 
 // reaches_orv_dist: 1 when the grid's points lie as close to the curve as
