@@ -48,9 +48,9 @@
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-constexpr int kRefPoints = 2000;      // reference points per component, for missed
-constexpr double kCover = 0.05;       // missed beyond this fraction of the component's size
-constexpr int kTruthSamples = 4096;   // samples per component that seed the distance search
+constexpr int kRefPoints = 2000;     // reference points per component, for missed
+constexpr double kCover = 0.05;      // missed beyond this fraction of the component's size
+constexpr int kTruthSamples = 4096;  // samples per component that seed the distance search
 
 struct Pt {
   double x, y;
@@ -298,13 +298,14 @@ Case Cassini(std::string name, double b) {
                      },
                      0, 2 * kPi, true}};
   } else if (b == a) {
-    // The lemniscate, as one closed curve through its crossing:
-    // (sqrt 2 a cos s, sqrt 2 a cos s sin s) / (1 + sin^2 s).
-    c.components = {{[=](double s) {
-                       const double d = 1 + std::sin(s) * std::sin(s), w = std::sqrt(2.0) * a * std::cos(s) / d;
-                       return Pt{w, w * std::sin(s)};
-                     },
-                     0, 2 * kPi, true}};
+    // The lemniscate, (sqrt 2 a cos s, sqrt 2 a cos s sin s) / (1 + sin^2 s),
+    // as the two lobes TraceCurves returns (closed curves meeting at the
+    // crossing): s in [-pi/2, pi/2] the right one, [pi/2, 3 pi/2] the left.
+    auto lemniscate = [=](double s) {
+      const double d = 1 + std::sin(s) * std::sin(s), w = std::sqrt(2.0) * a * std::cos(s) / d;
+      return Pt{w, w * std::sin(s)};
+    };
+    c.components = {{lemniscate, -kPi / 2, kPi / 2, true}, {lemniscate, kPi / 2, 3 * kPi / 2, true}};
   } else {
     // Two loops, over polar angles |t| <= tm with sin 2tm = b^2 / a^2, where
     // r^2 = a^2 cos 2t +- sqrt(b^4 - a^4 sin^2 2t). With t = tm sin s the
@@ -500,8 +501,7 @@ const int kRegistered = [] {
                                  Curves_marching_squares, ci, n, orvDist);
     // The feature size orv resolves: the case's minFeature, else the
     // rectangle's diagonal / 64 (TraceCurves' default).
-    const double feature =
-        c.options.minFeature > 0 ? c.options.minFeature : std::hypot(c.u1 - c.u0, c.v1 - c.v0) / 64;
+    const double feature = c.options.minFeature > 0 ? c.options.minFeature : std::hypot(c.u1 - c.u0, c.v1 - c.v0) / 64;
     const int nf = static_cast<int>(std::ceil(std::max(c.u1 - c.u0, c.v1 - c.v0) / feature - 1e-9));
     benchmark::RegisterBenchmark((c.name + "/marching_squares_feature_n" + std::to_string(nf)).c_str(),
                                  Curves_marching_squares, ci, nf, -1.0);
