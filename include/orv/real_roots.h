@@ -61,17 +61,20 @@
 /// all in interval arithmetic), whose roots s > 0 are the images of those of
 /// p in (a, b), and whose end coefficients are p(a) and p(b). All of one sign
 /// proves X root-free; every sign determined with exactly one change proves
-/// exactly one root in X, simple. Such a piece is narrowed by the sign of p
-/// at midpoints (p(a) and p(b) are known to differ), after Newton steps in
-/// doubles bracketed by X pick where to prove a band-wide interval first.
-/// The rule decides a piece once no other root, real or complex, is near it
+/// exactly one root in X, simple. There Newton steps in doubles bracketed
+/// by X pick a point t, and a band-wide interval around t is proved by the
+/// interval Newton test; failing that (p'(X) overestimated), by proved
+/// signs of p on either side of t (X holds one root only, so a sign change
+/// brackets it), the ends then moved to the edges of the rounding band;
+/// failing that, X is bisected by the sign of p at its midpoint. Descartes'
+/// rule decides a piece once no other root, real or complex, is near it
 /// (within the discs on X), where a range enclosure needs the nearest root
 /// several widths away: far fewer pieces on a wide range. When the signs are
 /// all determined but change more than once, the Taylor form is skipped (the
 /// roots near X, not the rounding, keep it open: X is split). If 0 is
-/// outside p'(X), the interval Newton step N = m - p(m) /
-/// p'(X) either misses X (root-free), lands strictly inside X (exactly one
-/// root, simple: proved), or shrinks X (the part left out is root-free).
+/// outside p'(X), the interval Newton step N = m - p(m) / p'(X) either
+/// misses X (root-free), lands strictly inside X (exactly one root, simple:
+/// proved), or shrinks X (the part left out is root-free).
 /// Otherwise X is split: at 0 or at the geometric mean of its ends when it
 /// spans many binades, else at the midpoint, moved off any point where p may
 /// vanish (a root on a split point could be proved in neither half). A piece
@@ -99,9 +102,9 @@
 /// Cost: O(degree) per evaluation (O(degree^2) for the Taylor form and the
 /// sign-variation test). On random polynomials with real roots and complex
 /// pairs on [-2, 2] (bench/bench_isolation.cpp): 49 evaluations per solve at
-/// degree 10 with some four roots in range, 104 at degree 20, 374 at degree
-/// 40; about 12 us, 75 us and 0.65 ms on the reference machine, 2.6, 3.6 and
-/// 5.5 times the uncertified Sturm bisection on the same sets (before the
+/// degree 10 with some four roots in range, 100 at degree 20, 250 at degree
+/// 40; about 12 us, 70 us and 0.53 ms on the reference machine, 2.7, 3.6 and
+/// 4.8 times the uncertified Sturm bisection on the same sets (before the
 /// sign-variation test: 110, 220 and 520 evaluations, 4.9, 6.8 and 9.3
 /// times). Memory O(degree + split depth): the result and a few vectors of
 /// degree + 1 intervals. No exception escapes: should an allocation fail,

@@ -243,6 +243,13 @@ constexpr double kRealRootsPolishWiden = 16.0;
 // a pathological run (the proof that follows does not depend on it).
 constexpr int kRealRootsBracketSteps = 60;
 
+// A root bracketed by proved signs of p has each end moved to the edge of the
+// rounding band around it by bisection, until the end is within this
+// fraction of the bracket's width from a point where p's sign is open: the
+// enclosure is then at most a few sixteenths wider than the band, at some
+// four evaluations per end and factor 16 of excess.
+constexpr double kRealRootsBandEdge = 1.0 / 16;
+
 // A piece wider than this many times its smaller end's magnitude (or than this
 // when it reaches 0) is split at the geometric mean of its ends, by exponent:
 // a range up to 1e300 then takes some ten splits to reach unit scale rather

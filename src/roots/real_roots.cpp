@@ -303,6 +303,79 @@ class Search {
     return determined ? Variations::Several : Variations::Unknown;
   }
 
+  // The sign of p at the double v when its enclosure decides it, else 0.
+  int SignAt(double v) {
+    const Interval pv = p_.At(v);
+    return pv.lo > 0 ? 1 : pv.hi < 0 ? -1 : 0;
+  }
+
+  // *x holds exactly one root, simple, with p of sign signAtLo at x->lo and
+  // the other at x->hi: points t - e and t + e where p's sign is proved
+  // narrow *x (the root lies where the sign changes, and nowhere else in
+  // *x), with e from the rounding band of p at t, widened as in the
+  // interval Newton proof. Once both points are its ends (the root
+  // bracketed within some widths of the band, where the interval Newton
+  // test failed on an overestimated p'), its ends are moved to the edges of
+  // the band by proved signs, and it is reported; else returns false
+  // with *x narrowed. Also reports *x, proved, when the budget runs out
+  // (setting the exhausted flag).
+  bool SignBracket(double t, Interval* x, int signAtLo) {
+    double slope = 0;
+    p_.NewtonStep(t, false, &slope);
+    if (!Spend(1)) {
+      EmitProved(*x, false, *x);
+      return true;
+    }
+    const Interval pt = p_.At(t);
+    double e = constants::kRealRootsFloorUlps * Ulp(t);
+    if (slope != 0 && pt.IsValid()) e = std::max(e, 2 * (pt.hi - pt.lo) / std::fabs(slope));
+    for (int k = 0; k < constants::kRealRootsPolishWidenings; ++k, e *= constants::kRealRootsPolishWiden) {
+      bool bracketed = true;
+      for (const double v : {NextDown(t - e), NextUp(t + e)}) {
+        if (!(x->lo < v && v < x->hi)) continue;  // that side is x's own end
+        if (!Spend(1)) {
+          EmitProved(*x, false, *x);
+          return true;
+        }
+        const int sign = SignAt(v);
+        if (sign == 0) {
+          bracketed = false;
+        } else if (sign == signAtLo) {
+          x->lo = v;
+        } else {
+          x->hi = v;
+        }
+      }
+      if (bracketed && x->lo >= NextDown(t - e) && x->hi <= NextUp(t + e)) {
+        // Each end moved to the edge of the band by bisection between it
+        // and a point c inside the band (where p's sign is open), one
+        // evaluation a halving, until the end is within a fraction of the
+        // width from that edge: as tight as the signs of p can tell.
+        for (int side = 0; side < 2; ++side) {
+          double c = std::min(std::max(t, x->lo), x->hi);
+          for (;;) {
+            const double end = side == 0 ? x->lo : x->hi;
+            if (!(std::fabs(c - end) > constants::kRealRootsBandEdge * (x->hi - x->lo))) break;
+            const double m = 0.5 * end + 0.5 * c;
+            if (!(x->lo < m && m < x->hi) || !Spend(1)) break;
+            const int sign = SignAt(m);
+            if (sign == 0) {
+              c = m;
+            } else if (sign == signAtLo) {
+              x->lo = m;
+            } else {
+              x->hi = m;
+            }
+            c = std::min(std::max(c, x->lo), x->hi);
+          }
+        }
+        EmitProved(*x, false, *x);
+        return true;
+      }
+    }
+    return false;
+  }
+
   // X holds exactly one root, simple, and p(X.lo) has the sign signAtLo
   // (p(X.hi) the other): bisection by the sign of p at the midpoint keeps
   // that, until the interval Newton test proves a root inside X (then
@@ -310,7 +383,9 @@ class Search {
   // within its rounding band: refined from there). X itself is a valid
   // enclosure at every step, and is what a spent budget leaves.
   void Isolated(Interval x, int signAtLo) {
-    if (ProveNear(p_.Bracketed(x, signAtLo), x, false, x)) return;
+    const double t = p_.Bracketed(x, signAtLo);
+    if (ProveNear(t, x, false, x)) return;
+    if (SignBracket(t, &x, signAtLo)) return;
     for (;;) {
       if (!Spend(3)) return EmitProved(x, false, x);
       Interval px, dx;
