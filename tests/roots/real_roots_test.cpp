@@ -434,6 +434,33 @@ TEST(RealRoots, BudgetExhausted) {
   }
 }
 
+// Every budget short of the full search on roots that are proved by each
+// route (the interval Newton test on a band-wide interval, proved signs on
+// either side of a root, sign bisection, the Taylor form): the search ends
+// anywhere in them with a claim that still holds.
+TEST(RealRoots, EveryBudgetShortOfTheSearch) {
+  const std::vector<double> roots = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  const std::vector<double> c = orvtest::FromRealRoots(roots);
+  const RootResult whole = Solve(c, 0, 16);
+  ASSERT_EQ(whole.status, RootStatus::Ok);
+  ASSERT_EQ(CountKind(whole, RootKind::Crossing), 12);
+  RootOptions o;
+  for (long budget = 1; budget < whole.evaluations; ++budget) {
+    SCOPED_TRACE(budget);
+    o.maxEvaluations = budget;
+    const RootResult r = Solve(c, 0, 16, o);
+    EXPECT_EQ(r.status, RootStatus::BudgetExhausted);
+    EXPECT_LE(r.evaluations, budget);
+    ExpectWellFormed(r, 0, 16);
+    for (double x : roots) EXPECT_NE(EnclosureOf(r, x), nullptr) << x;
+    for (const Root& q : r.roots) {
+      if (q.kind != RootKind::Crossing) continue;
+      EXPECT_EQ(std::count_if(roots.begin(), roots.end(), [&](double x) { return q.lower <= x && x <= q.upper; }), 1)
+          << "[" << q.lower << ", " << q.upper << "]";
+    }
+  }
+}
+
 // Random polynomials of degree 1 to 40, checked by signs in long double
 // with a rigorous error bound: each Crossing shows a sign change at its
 // ends, and every sign change between grid points lies in a reported piece.
