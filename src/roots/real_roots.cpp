@@ -231,6 +231,24 @@ class Search {
 
   enum class Variations { Unknown, None, One, Several };
 
+  // The Taylor shift of the coefficients *a (highest power first) to s: a[i]
+  // becomes the coefficient of (x - s)^(n-i), by synthetic division, each
+  // a[i] + a[i - 1] s rounded as TimesPoint and + would round it, without
+  // their validity tests: a NaN end stays NaN through + and *, and an
+  // invalid coefficient at the end decides nothing.
+  static void Shift(std::vector<Interval>* coefficients, double s) {
+    std::vector<Interval>& a = *coefficients;
+    const size_t n = a.size() - 1;
+    for (size_t k = 0; k < n; ++k) {
+      for (size_t i = 1; i <= n - k; ++i) {
+        const double l = interval_detail::Mul(s >= 0 ? a[i - 1].lo : a[i - 1].hi, s);
+        const double h = interval_detail::Mul(s >= 0 ? a[i - 1].hi : a[i - 1].lo, s);
+        a[i].lo = NextDown(a[i].lo + NextDown(l));
+        a[i].hi = NextUp(a[i].hi + NextUp(h));
+      }
+    }
+  }
+
   // Descartes' rule of signs on X = [a, b]: the coefficients of
   //   q(s) = (1 + s)^n p(a + (b - a) / (1 + s)),
   // whose roots s in (0, inf) are the images of the roots of p in (a, b),
@@ -251,19 +269,18 @@ class Search {
   Variations Descartes(const Interval& x, int* signAtLo) {
     std::vector<Interval>& a = scratch_;
     const std::vector<Interval>& c = p_.Coefficients();
-    a.assign(c.begin(), c.end());
-    const size_t n = a.size() - 1;
-    // The shift to s: a[i] + a[i - 1] s, as TimesPoint and + would round it,
-    // without their validity tests: a NaN end stays NaN through + and *, and
-    // an invalid coefficient at the end decides nothing.
+    const size_t n = c.size() - 1;
     const double s = x.lo;
-    for (size_t k = 0; k < n; ++k) {
-      for (size_t i = 1; i <= n - k; ++i) {
-        const double l = interval_detail::Mul(s >= 0 ? a[i - 1].lo : a[i - 1].hi, s);
-        const double h = interval_detail::Mul(s >= 0 ? a[i - 1].hi : a[i - 1].lo, s);
-        a[i].lo = NextDown(a[i].lo + NextDown(l));
-        a[i].hi = NextUp(a[i].hi + NextUp(h));
-      }
+    if (shiftedValid_ && shiftedAt_ == s) {
+      // The left half of the piece tested last starts where it did: its
+      // shift is the same (the search takes that half next).
+      a.assign(shifted_.begin(), shifted_.end());
+    } else {
+      a.assign(c.begin(), c.end());
+      Shift(&a, s);
+      shifted_.assign(a.begin(), a.end());
+      shiftedAt_ = s;
+      shiftedValid_ = true;
     }
     // a[i] is the coefficient of t^(n-i), t = x - a; with t = w u, u in [0, 1]:
     const Interval w = Interval(x.hi) - Interval(x.lo);
@@ -664,6 +681,9 @@ class Search {
 
   const Poly& p_;
   std::vector<Interval> scratch_;
+  std::vector<Interval> shifted_;  // p's coefficients shifted to shiftedAt_
+  double shiftedAt_ = 0;
+  bool shiftedValid_ = false;
   const RootOptions& options_;
   RootResult* out_;
   bool exhausted_ = false;
