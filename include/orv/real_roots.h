@@ -103,10 +103,12 @@
 /// sign-variation test). On random polynomials with real roots and complex
 /// pairs on [-2, 2] (bench/bench_isolation.cpp): 49 evaluations per solve at
 /// degree 10 with some four roots in range, 100 at degree 20, 250 at degree
-/// 40; about 12 us, 70 us and 0.53 ms on the reference machine, 2.7, 3.6 and
-/// 4.8 times the uncertified Sturm bisection on the same sets (before the
+/// 40; about 10 us, 54 us and 0.39 ms on the reference machine, 2.3, 2.9 and
+/// 3.6 times the uncertified Sturm bisection on the same sets (before the
 /// sign-variation test: 110, 220 and 520 evaluations, 4.9, 6.8 and 9.3
-/// times). Memory O(degree + split depth): the result and a few vectors of
+/// times). On close pairs of real roots at degree 10 (gaps 1e-5 to 1e-2):
+/// 130 to 180 evaluations, 25 to 34 us, every pair proved. Memory
+/// O(degree + split depth): the result and a few vectors of
 /// degree + 1 intervals. No exception escapes: should an allocation fail,
 /// the status is Aborted and the result the one Unresolved piece [lo, hi]
 /// (if even that can be allocated).
