@@ -12,8 +12,9 @@
 // interval holding all its roots with a tolerance below its smallest gap.
 // RealRoots (certified enclosures, the midpoints of all its pieces taken as
 // the roots) runs beside SturmBisectionSolve on the mixed sets of degree 10,
-// 20 and 40 and on the family rows; its extra counters are the Unresolved
-// pieces over the set and the interval evaluations per solve.
+// 20 and 40, the close pairs of degree 10 and the family rows; its extra
+// counters are the Unresolved pieces over the set and the interval
+// evaluations per solve.
 #define ORV_BENCH_COUNT_ALLOCATIONS
 #include <string>
 
@@ -252,6 +253,9 @@ const int kRegistered = [] {
       benchmark::RegisterBenchmark(("Sturm_mixed_d" + std::to_string(d) + "/orv").c_str(), Bisection, d, kMixed, false,
                                    1e-8);
   }
+  // and beside the Sturm rows of the close pairs at degree 10.
+  benchmark::RegisterBenchmark("RealRoots_closepair_d10", RealRootsRow, 10, kPair);
+  benchmark::RegisterBenchmark("RealRoots_closepair_tight_d10", RealRootsRow, 10, kTightPair);
   for (int f = 0; f < kFamilyCount; ++f)
     benchmark::RegisterBenchmark((std::string("RealRoots_family_") + kFamilyNames[f]).c_str(), RealRootsRow, -f - 1,
                                  kMixed);

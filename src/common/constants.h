@@ -234,6 +234,21 @@ constexpr int kRealRootsPolishSteps = 8;
 constexpr int kRealRootsPolishWidenings = 4;
 constexpr double kRealRootsPolishWiden = 16.0;
 
+// Safeguarded Newton steps in doubles that approximate the root of a piece
+// the sign-variation test proved to hold exactly one: a Newton step where it
+// stays inside the bracket kept by the signs, else the bracket's midpoint.
+// Convergence is quadratic once close, and a simple root in a piece free of
+// other roots nearby is typically reached in under ten; the cap only bounds
+// a pathological run (the proof that follows does not depend on it).
+constexpr int kRealRootsBracketSteps = 60;
+
+// A root bracketed by proved signs of p has each end moved to the edge of the
+// rounding band around it by bisection, until the end is within this
+// fraction of the bracket's width from a point where p's sign is open: the
+// enclosure is then at most a few sixteenths wider than the band, at some
+// four evaluations per end and factor 16 of excess.
+constexpr double kRealRootsBandEdge = 1.0 / 16;
+
 // A piece wider than this many times its smaller end's magnitude (or than this
 // when it reaches 0) is split at the geometric mean of its ends, by exponent:
 // a range up to 1e300 then takes some ten splits to reach unit scale rather

@@ -74,7 +74,34 @@ class Poly {
     return d != 0 ? x - v / d : x;
   }
 
+  // Newton steps in doubles safeguarded by bisection, within x, where p
+  // changes sign once and has the sign signAtLo at x.lo: an approximation
+  // of that root, to pick where the interval test looks (no claim; the
+  // signs in doubles may be wrong within the rounding band).
+  double Bracketed(const Interval& x, int signAtLo) const {
+    double a = x.lo, b = x.hi, t = x.Mid();
+    for (int i = 0; i < constants::kRealRootsBracketSteps; ++i) {
+      double v = coeffs_[0].Mid(), slope = 0;
+      for (size_t k = 1; k < coeffs_.size(); ++k) {
+        slope = slope * t + v;
+        v = v * t + coeffs_[k].Mid();
+      }
+      if (v == 0 || slope == 0) break;
+      const double next = t - v / slope;
+      if ((v > 0) == (signAtLo > 0))
+        a = t;
+      else
+        b = t;
+      const double step = a < next && next < b ? next : 0.5 * a + 0.5 * b;
+      if (step == t || !(a < step && step < b)) break;
+      t = step;
+    }
+    return t;
+  }
+
   int Degree() const { return static_cast<int>(coeffs_.size()) - 1; }
+
+  const std::vector<Interval>& Coefficients() const { return coeffs_; }
 
   // Interval Horner at a point (of the reversed polynomial when rev).
   Interval At(double x, bool rev = false) const {
@@ -202,6 +229,198 @@ class Search {
     return constants::kRealRootsFloorUlps * Ulp(Magnitude(x));
   }
 
+  enum class Variations { Unknown, None, One, Several };
+
+  // The Taylor shift of the coefficients *a (highest power first) to s: a[i]
+  // becomes the coefficient of (x - s)^(n-i), by synthetic division, each
+  // a[i] + a[i - 1] s rounded as TimesPoint and + would round it, without
+  // their validity tests: a NaN end stays NaN through + and *, and an
+  // invalid coefficient at the end decides nothing.
+  static void Shift(std::vector<Interval>* coefficients, double s) {
+    std::vector<Interval>& a = *coefficients;
+    const size_t n = a.size() - 1;
+    for (size_t k = 0; k < n; ++k) {
+      for (size_t i = 1; i <= n - k; ++i) {
+        const double l = interval_detail::Mul(s >= 0 ? a[i - 1].lo : a[i - 1].hi, s);
+        const double h = interval_detail::Mul(s >= 0 ? a[i - 1].hi : a[i - 1].lo, s);
+        a[i].lo = NextDown(a[i].lo + NextDown(l));
+        a[i].hi = NextUp(a[i].hi + NextUp(h));
+      }
+    }
+  }
+
+  // Descartes' rule of signs on X = [a, b]: the coefficients of
+  //   q(s) = (1 + s)^n p(a + (b - a) / (1 + s)),
+  // whose roots s in (0, inf) are the images of the roots of p in (a, b),
+  // enclosed by a Taylor shift to a, a scaling by b - a, a reversal and a
+  // Taylor shift by 1 (the last two are the Bernstein coefficients of p on X
+  // up to positive factors). q's leading coefficient is p(a), its constant
+  // term p(b). All of one sign (zeros allowed inside, none at the ends): q
+  // has no root on [0, inf), X none. Every sign determined and exactly one
+  // change: q has exactly one positive root counted with multiplicity, X
+  // exactly one root, simple; *signAtLo is then the sign of p(a). Every
+  // sign determined and more changes (Several) or some sign open (Unknown):
+  // nothing is decided; Several says that the rounding did not stand in the
+  // way (roots, real or complex, lie near X: split it). The rule is far
+  // stronger than a range enclosure on a wide piece: it decides X as soon as
+  // no other root is near it in the complex plane (within the discs on
+  // [a, b]), where Horner or the Taylor form need the nearest root several
+  // widths away.
+  Variations Descartes(const Interval& x, int* signAtLo) {
+    std::vector<Interval>& a = scratch_;
+    const std::vector<Interval>& c = p_.Coefficients();
+    const size_t n = c.size() - 1;
+    const double s = x.lo;
+    if (shiftedValid_ && shiftedAt_ == s) {
+      // The left half of the piece tested last starts where it did: its
+      // shift is the same (the search takes that half next).
+      a.assign(shifted_.begin(), shifted_.end());
+    } else {
+      a.assign(c.begin(), c.end());
+      Shift(&a, s);
+      shifted_.assign(a.begin(), a.end());
+      shiftedAt_ = s;
+      shiftedValid_ = true;
+    }
+    // a[i] is the coefficient of t^(n-i), t = x - a; with t = w u, u in [0, 1]:
+    const Interval w = Interval(x.hi) - Interval(x.lo);
+    Interval power = w;
+    for (size_t i = n; i-- > 0;) {
+      a[i] = a[i] * power;
+      if (i > 0) power = power * w;
+    }
+    std::reverse(a.begin(), a.end());
+    for (size_t k = 0; k < n; ++k) {
+      for (size_t i = 1; i <= n - k; ++i) {
+        a[i].lo = NextDown(a[i].lo + a[i - 1].lo);
+        a[i].hi = NextUp(a[i].hi + a[i - 1].hi);
+      }
+    }
+    bool nonNegative = true, nonPositive = true, determined = true;
+    int changes = 0, previous = 0;
+    for (const Interval& v : a) {
+      if (!v.IsValid()) return Variations::Unknown;
+      const int sign = v.lo > 0 ? 1 : v.hi < 0 ? -1 : 0;
+      nonNegative = nonNegative && v.lo >= 0;
+      nonPositive = nonPositive && v.hi <= 0;
+      if (sign == 0) {
+        determined = false;
+        continue;
+      }
+      if (previous != 0 && sign != previous) ++changes;
+      previous = sign;
+    }
+    const bool ends = (a[0].lo > 0 || a[0].hi < 0) && (a[n].lo > 0 || a[n].hi < 0);
+    if (!ends) return Variations::Unknown;
+    if (nonNegative || nonPositive) return Variations::None;
+    if (determined && changes == 1) {
+      *signAtLo = a[0].lo > 0 ? 1 : -1;
+      return Variations::One;
+    }
+    return determined ? Variations::Several : Variations::Unknown;
+  }
+
+  // The sign of p at the double v when its enclosure decides it, else 0.
+  int SignAt(double v) {
+    const Interval pv = p_.At(v);
+    return pv.lo > 0 ? 1 : pv.hi < 0 ? -1 : 0;
+  }
+
+  // *x holds exactly one root, simple, with p of sign signAtLo at x->lo and
+  // the other at x->hi: points t - e and t + e where p's sign is proved
+  // narrow *x (the root lies where the sign changes, and nowhere else in
+  // *x), with e from the rounding band of p at t, widened as in the
+  // interval Newton proof. Once both points are its ends (the root
+  // bracketed within some widths of the band, where the interval Newton
+  // test failed on an overestimated p'), its ends are moved to the edges of
+  // the band by proved signs, and it is reported; else returns false
+  // with *x narrowed. Also reports *x, proved, when the budget runs out
+  // (setting the exhausted flag).
+  bool SignBracket(double t, Interval* x, int signAtLo) {
+    double slope = 0;
+    p_.NewtonStep(t, false, &slope);
+    if (!Spend(1)) {
+      EmitProved(*x, false, *x);
+      return true;
+    }
+    const Interval pt = p_.At(t);
+    double e = constants::kRealRootsFloorUlps * Ulp(t);
+    if (slope != 0 && pt.IsValid()) e = std::max(e, 2 * (pt.hi - pt.lo) / std::fabs(slope));
+    for (int k = 0; k < constants::kRealRootsPolishWidenings; ++k, e *= constants::kRealRootsPolishWiden) {
+      bool bracketed = true;
+      for (const double v : {NextDown(t - e), NextUp(t + e)}) {
+        if (!(x->lo < v && v < x->hi)) continue;  // that side is x's own end
+        if (!Spend(1)) {
+          EmitProved(*x, false, *x);
+          return true;
+        }
+        const int sign = SignAt(v);
+        if (sign == 0) {
+          bracketed = false;
+        } else if (sign == signAtLo) {
+          x->lo = v;
+        } else {
+          x->hi = v;
+        }
+      }
+      if (bracketed && x->lo >= NextDown(t - e) && x->hi <= NextUp(t + e)) {
+        // Each end moved to the edge of the band by bisection between it
+        // and a point c inside the band (where p's sign is open), one
+        // evaluation a halving, until the end is within a fraction of the
+        // width from that edge: as tight as the signs of p can tell.
+        for (int side = 0; side < 2; ++side) {
+          double c = std::min(std::max(t, x->lo), x->hi);
+          for (;;) {
+            const double end = side == 0 ? x->lo : x->hi;
+            if (!(std::fabs(c - end) > constants::kRealRootsBandEdge * (x->hi - x->lo))) break;
+            const double m = 0.5 * end + 0.5 * c;
+            if (!(x->lo < m && m < x->hi) || !Spend(1)) break;
+            const int sign = SignAt(m);
+            if (sign == 0) {
+              c = m;
+            } else if (sign == signAtLo) {
+              x->lo = m;
+            } else {
+              x->hi = m;
+            }
+            c = std::min(std::max(c, x->lo), x->hi);
+          }
+        }
+        EmitProved(*x, false, *x);
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // X holds exactly one root, simple, and p(X.lo) has the sign signAtLo
+  // (p(X.hi) the other): bisection by the sign of p at the midpoint keeps
+  // that, until the interval Newton test proves a root inside X (then
+  // refined as any proved root) or p may vanish at the midpoint (the root is
+  // within its rounding band: refined from there). X itself is a valid
+  // enclosure at every step, and is what a spent budget leaves.
+  void Isolated(Interval x, int signAtLo) {
+    const double t = p_.Bracketed(x, signAtLo);
+    if (ProveNear(t, x, false, x)) return;
+    if (SignBracket(t, &x, signAtLo)) return;
+    for (;;) {
+      if (!Spend(3)) return EmitProved(x, false, x);
+      Interval px, dx;
+      p_.Over(x, &px, &dx);
+      const double m = x.Mid();
+      const Interval pm = p_.At(m);
+      if (dx.IsValid() && !dx.MayBeZero()) {
+        const Interval n = m - pm / dx;
+        if (StrictlyInside(n, x)) return Refine(n, false, x);
+      }
+      if (pm.MayBeZero() || !(x.lo < m && m < x.hi)) return Refine(x, false, x);
+      if ((pm.lo > 0 ? 1 : -1) == signAtLo)
+        x = Interval(m, x.hi);
+      else
+        x = Interval(x.lo, m);
+    }
+  }
+
   // Decides or splits one piece: false when the budget does not allow its
   // evaluations (nothing was concluded about it then).
   bool Piece(const Interval& x, std::vector<Interval>* stack) {
@@ -211,7 +430,21 @@ class Search {
     const double m = x.Mid();
     const Interval pm = p_.At(m);
     if (!Tighter(px, pm + dx * (x - m)).MayBeZero()) return true;  // root-free
-    if (p_.Degree() >= 3 && !(dx.IsValid() && !dx.MayBeZero())) {
+    bool several = false;                                          // the sign-variation test saw roots near X
+    if (p_.Degree() >= 2 && !(dx.IsValid() && !dx.MayBeZero()) && !Wide(x)) {
+      // p not monotone on X (so no Newton test): the sign-variation test,
+      // which decides most pieces that hold no root or one (two more).
+      if (!Spend(2)) return false;
+      int signAtLo = 0;
+      const Variations v = Descartes(x, &signAtLo);
+      if (v == Variations::None) return true;
+      if (v == Variations::One) {
+        Isolated(x, signAtLo);
+        return true;
+      }
+      several = v == Variations::Several;
+    }
+    if (p_.Degree() >= 3 && !(dx.IsValid() && !dx.MayBeZero()) && !several) {
       // Horner in x could not decide: the Taylor form at m, usually far
       // tighter on a narrow piece (two more enclosures).
       if (!Spend(2)) return false;
@@ -331,6 +564,40 @@ class Search {
     return true;  // p may vanish at every candidate: split at the first
   }
 
+  // Proves a root near t, where Newton steps in doubles converged: an
+  // interval about the rounding band of p at t wide (widened a few times for
+  // an ill-conditioned root), inside the enclosure x of exactly one root, on
+  // which the interval Newton test succeeds holds that root. True when a
+  // root was reported: that interval, or x itself when the budget refused
+  // the first evaluation.
+  bool ProveNear(double t, const Interval& x, bool rev, const Interval& clip) {
+    // Start at the rounding band: twice p's enclosure width at t over |p'(t)|.
+    double slope = 0;
+    const double polished = p_.NewtonStep(t, rev, &slope);
+    (void)polished;
+    if (!Spend(1)) {
+      EmitProved(x, rev, clip);
+      return true;
+    }
+    const Interval pt = p_.At(t, rev);
+    double e = constants::kRealRootsFloorUlps * Ulp(t);
+    if (slope != 0 && pt.IsValid()) e = std::max(e, 2 * (pt.hi - pt.lo) / std::fabs(slope));
+    for (int k = 0; k < constants::kRealRootsPolishWidenings; ++k, e *= constants::kRealRootsPolishWiden) {
+      const Interval x0 = Intersect(Interval(NextDown(t - e), NextUp(t + e)), x);
+      if (!x0.IsValid() || !Spend(3)) break;
+      Interval px, dx;
+      p_.Over(x0, &px, &dx, rev);
+      const double m = x0.Mid();
+      const Interval n = m - p_.At(m, rev) / dx;
+      if (n.IsValid() && !dx.MayBeZero() && x0.lo <= n.lo && n.hi <= x0.hi) {
+        // x0 is at the band already: one more step gains at most an ulp or two.
+        EmitProved(n, rev, clip);
+        return true;
+      }
+    }
+    return false;
+  }
+
   // Contracts the proved enclosure x by x <- N(x) intersected with x (each
   // still holds the root) until a step stops paying, then reports it.
   // With rev, x is an enclosure of the root of the reversed polynomial, and
@@ -345,26 +612,7 @@ class Search {
       if (!(x.lo <= next && next <= x.hi) || next == t) break;
       t = next;
     }
-    // Start at the rounding band: twice p's enclosure width at t over |p'(t)|.
-    double slope = 0;
-    const double polished = p_.NewtonStep(t, rev, &slope);
-    (void)polished;
-    if (!Spend(1)) return EmitProved(x, rev, clip);
-    const Interval pt = p_.At(t, rev);
-    double e = constants::kRealRootsFloorUlps * Ulp(t);
-    if (slope != 0 && pt.IsValid()) e = std::max(e, 2 * (pt.hi - pt.lo) / std::fabs(slope));
-    for (int k = 0; k < constants::kRealRootsPolishWidenings; ++k, e *= constants::kRealRootsPolishWiden) {
-      const Interval x0 = Intersect(Interval(NextDown(t - e), NextUp(t + e)), x);
-      if (!x0.IsValid() || !Spend(3)) break;
-      Interval px, dx;
-      p_.Over(x0, &px, &dx, rev);
-      const double m = x0.Mid();
-      const Interval n = m - p_.At(m, rev) / dx;
-      if (n.IsValid() && !dx.MayBeZero() && x0.lo <= n.lo && n.hi <= x0.hi) {
-        // x0 is at the band already: one more step gains at most an ulp or two.
-        return EmitProved(n, rev, clip);
-      }
-    }
+    if (ProveNear(t, x, rev, clip)) return;
     int slowSteps = 0;
     for (int i = 0; i < constants::kRealRootsRefineSteps && slowSteps < 2; ++i) {
       // A few ulps wide: no step can gain more.
@@ -433,6 +681,9 @@ class Search {
 
   const Poly& p_;
   std::vector<Interval> scratch_;
+  std::vector<Interval> shifted_;  // p's coefficients shifted to shiftedAt_
+  double shiftedAt_ = 0;
+  bool shiftedValid_ = false;
   const RootOptions& options_;
   RootResult* out_;
   bool exhausted_ = false;

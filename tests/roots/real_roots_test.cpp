@@ -4,6 +4,7 @@
 // rigorous error bound on random polynomials.
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <limits>
 #include <random>
@@ -213,6 +214,51 @@ TEST(RealRoots, RootsByConstruction) {
   }
 }
 
+// Simple real roots beside complex pairs, exact coefficients (dyadic roots
+// and pairs of few bits). A pair close to the axis keeps pieces around the
+// real root from being decided until they are narrow, and a piece proved to
+// hold one root is narrowed by signs and then proved tight: every root a
+// Crossing of a few ulps holding it alone, nothing left open.
+TEST(RealRoots, RootsBesideComplexPairs) {
+  using Pair = std::complex<double>;
+  struct Case {
+    const char* label;
+    std::vector<double> real;  // all inside (lo, hi)
+    std::vector<Pair> pairs;
+    double lo, hi;
+  };
+  const Case cases[] = {
+      {"root beside a pair 2^-6 off the axis", {0.5}, {{0.625, 0x1p-6}}, -2, 2},
+      {"pair 2^-10 off the axis a root's width away", {1}, {{1.0078125, 0x1p-10}}, -2, 2},
+      {"roots on both sides of a pair", {-0.25, 0.25}, {{0, 0x1p-5}}, -1, 1.5},
+      {"root on the first split point", {0.25, -1.5}, {{1, 0.5}}, -2, 2.5},
+      {"degree 10: four roots, three pairs",
+       {-1.5, -0.25, 0.75, 1.875},
+       {{-1, 0.5}, {0.25, 0.25}, {1.25, 0.125}},
+       -2,
+       2},
+      {"degree 12: roots between pairs near the axis",
+       {-1.75, -0.5, 0.375, 1.125},
+       {{-1.125, 0x1p-4}, {0, 0x1p-4}, {0.75, 0x1p-5}, {1.5, 0x1p-3}},
+       -2,
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const RootResult r = Solve(orvtest::FromRoots(c.real, c.pairs), c.lo, c.hi);
+    EXPECT_EQ(r.status, RootStatus::Ok);
+    ExpectWellFormed(r, c.lo, c.hi);
+    EXPECT_EQ(CountKind(r, RootKind::Unresolved), 0);
+    EXPECT_EQ(CountKind(r, RootKind::Crossing), static_cast<int>(c.real.size()));
+    for (double x : c.real) {
+      const Root* q = EnclosureOf(r, x);
+      ASSERT_NE(q, nullptr) << x;
+      EXPECT_EQ(q->kind, RootKind::Crossing) << x;
+      EXPECT_LE(q->upper - q->lower, 1e-9 * std::fabs(x)) << x;
+    }
+  }
+}
+
 // A root on an end of [lo, hi] cannot be separated from it: an Unresolved
 // piece at that end, narrow, never a Crossing; one just inside is proved.
 TEST(RealRoots, RootsAtTheEnds) {
@@ -353,7 +399,10 @@ TEST(RealRoots, BudgetExhausted) {
   const std::vector<double> roots = {1, 2, 3, 4, 5, 6, 7, 8};
   const std::vector<double> c = orvtest::FromRealRoots(roots);
   RootOptions o;
-  for (long budget : {1L, 7L, 40L, 120L}) {
+  const RootResult full = Solve(c, 0, 10, o);
+  EXPECT_EQ(full.status, RootStatus::Ok);
+  EXPECT_EQ(CountKind(full, RootKind::Crossing), 8);
+  for (long budget : {1L, 7L, 40L, full.evaluations - 1}) {
     SCOPED_TRACE(budget);
     o.maxEvaluations = budget;
     const RootResult r = Solve(c, 0, 10, o);
@@ -368,10 +417,6 @@ TEST(RealRoots, BudgetExhausted) {
       }
     }
   }
-  o.maxEvaluations = 1000000;
-  const RootResult full = Solve(c, 0, 10, o);
-  EXPECT_EQ(full.status, RootStatus::Ok);
-  EXPECT_EQ(CountKind(full, RootKind::Crossing), 8);
 
   // Every budget short of what the full search takes says so, wherever it
   // ends the search (in a refinement too), and still covers every root.
@@ -386,6 +431,33 @@ TEST(RealRoots, BudgetExhausted) {
     ExpectWellFormed(r, 0, 4);
     EXPECT_NE(EnclosureOf(r, 0.75), nullptr);
     EXPECT_NE(EnclosureOf(r, 2.5), nullptr);
+  }
+}
+
+// Every budget short of the full search on roots that are proved by each
+// route (the interval Newton test on a band-wide interval, proved signs on
+// either side of a root, sign bisection, the Taylor form): the search ends
+// anywhere in them with a claim that still holds.
+TEST(RealRoots, EveryBudgetShortOfTheSearch) {
+  const std::vector<double> roots = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  const std::vector<double> c = orvtest::FromRealRoots(roots);
+  const RootResult whole = Solve(c, 0, 16);
+  ASSERT_EQ(whole.status, RootStatus::Ok);
+  ASSERT_EQ(CountKind(whole, RootKind::Crossing), 12);
+  RootOptions o;
+  for (long budget = 1; budget < whole.evaluations; ++budget) {
+    SCOPED_TRACE(budget);
+    o.maxEvaluations = budget;
+    const RootResult r = Solve(c, 0, 16, o);
+    EXPECT_EQ(r.status, RootStatus::BudgetExhausted);
+    EXPECT_LE(r.evaluations, budget);
+    ExpectWellFormed(r, 0, 16);
+    for (double x : roots) EXPECT_NE(EnclosureOf(r, x), nullptr) << x;
+    for (const Root& q : r.roots) {
+      if (q.kind != RootKind::Crossing) continue;
+      EXPECT_EQ(std::count_if(roots.begin(), roots.end(), [&](double x) { return q.lower <= x && x <= q.upper; }), 1)
+          << "[" << q.lower << ", " << q.upper << "]";
+    }
   }
 }
 
