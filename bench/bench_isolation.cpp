@@ -248,17 +248,18 @@ const int kRegistered = [] {
   }
   // Certified roots beside the Sturm rows of the same sets.
   for (int d : {10, 20, 40}) {
-    benchmark::RegisterBenchmark(("RealRoots_mixed_d" + std::to_string(d)).c_str(), RealRootsRow, d, kMixed);
+    benchmark::RegisterBenchmark(("Sturm_mixed_d" + std::to_string(d) + "/orv_real_roots").c_str(), RealRootsRow, d,
+                                 kMixed);
     if (d > 10)
       benchmark::RegisterBenchmark(("Sturm_mixed_d" + std::to_string(d) + "/orv").c_str(), Bisection, d, kMixed, false,
                                    1e-8);
   }
   // and beside the Sturm rows of the close pairs at degree 10.
-  benchmark::RegisterBenchmark("RealRoots_closepair_d10", RealRootsRow, 10, kPair);
-  benchmark::RegisterBenchmark("RealRoots_closepair_tight_d10", RealRootsRow, 10, kTightPair);
+  benchmark::RegisterBenchmark("Sturm_closepair_d10/orv_real_roots", RealRootsRow, 10, kPair);
+  benchmark::RegisterBenchmark("Sturm_closepair_tight_d10/orv_real_roots", RealRootsRow, 10, kTightPair);
   for (int f = 0; f < kFamilyCount; ++f)
-    benchmark::RegisterBenchmark((std::string("RealRoots_family_") + kFamilyNames[f]).c_str(), RealRootsRow, -f - 1,
-                                 kMixed);
+    benchmark::RegisterBenchmark((std::string("Sturm_family_") + kFamilyNames[f] + "/orv_real_roots").c_str(),
+                                 RealRootsRow, -f - 1, kMixed);
   for (bool habicht : {false, true})
     for (int f = 0; f < kFamilyCount; ++f)
       RegisterCase(std::string(habicht ? "Habicht" : "Sturm") + "_family_" + kFamilyNames[f], habicht, 1e-8, -f - 1,
