@@ -234,7 +234,7 @@ TEST(IntervalCore, InvalidInInvalidOut) {
 
 // ---------------------------------------------------------------- the mpmath table
 
-struct FnSpec {
+struct FnUnderTest {
   const char* name;
   const FnCase* table;
   std::size_t size;
@@ -242,7 +242,7 @@ struct FnSpec {
   int steps;  // the outward steps taken from the library's value
   int error;  // the library's documented error in ulps
 };
-void PrintTo(const FnSpec& s, std::ostream* os) { *os << s.name; }
+void PrintTo(const FnUnderTest& s, std::ostream* os) { *os << s.name; }
 
 // The position of x among the doubles (0 and -0 alike, the infinities after
 // the largest doubles): differences count the doubles between two values.
@@ -255,33 +255,33 @@ std::int64_t Ordinal(double x) {
 Interval Sqrt(const Interval& x) { return orv::sqrt(x); }
 
 template <std::size_t N>
-FnSpec Spec(const char* name, const FnCase (&table)[N], Interval (*f)(const Interval&), int steps, int error) {
-  return FnSpec{name, table, N, f, steps, error};
+FnUnderTest Entry(const char* name, const FnCase (&table)[N], Interval (*f)(const Interval&), int steps, int error) {
+  return FnUnderTest{name, table, N, f, steps, error};
 }
 
-std::vector<FnSpec> Specs() {
+std::vector<FnUnderTest> Functions() {
   using namespace orv::constants;
   // sqrt is correctly rounded: one step from the rounded value, no error.
-  return {Spec("sqrt", kFnTable_sqrt, Sqrt, 1, 0),
-          Spec("cbrt", kFnTable_cbrt, orv::cbrt, kCbrtErrorSteps, kCbrtErrorUlps),
-          Spec("exp", kFnTable_exp, orv::exp, kLibmErrorSteps, kLibmErrorUlps),
-          Spec("log", kFnTable_log, orv::log, kLibmErrorSteps, kLibmErrorUlps),
-          Spec("sin", kFnTable_sin, orv::sin, kLibmErrorSteps, kLibmErrorUlps),
-          Spec("cos", kFnTable_cos, orv::cos, kLibmErrorSteps, kLibmErrorUlps),
-          Spec("tan", kFnTable_tan, orv::tan, kLibmErrorSteps, kLibmErrorUlps),
-          Spec("atan", kFnTable_atan, orv::atan, kLibmErrorSteps, kLibmErrorUlps),
-          Spec("tanh", kFnTable_tanh, orv::tanh, kLibmErrorSteps, kLibmErrorUlps)};
+  return {Entry("sqrt", kFnTable_sqrt, Sqrt, 1, 0),
+          Entry("cbrt", kFnTable_cbrt, orv::cbrt, kCbrtErrorSteps, kCbrtErrorUlps),
+          Entry("exp", kFnTable_exp, orv::exp, kLibmErrorSteps, kLibmErrorUlps),
+          Entry("log", kFnTable_log, orv::log, kLibmErrorSteps, kLibmErrorUlps),
+          Entry("sin", kFnTable_sin, orv::sin, kLibmErrorSteps, kLibmErrorUlps),
+          Entry("cos", kFnTable_cos, orv::cos, kLibmErrorSteps, kLibmErrorUlps),
+          Entry("tan", kFnTable_tan, orv::tan, kLibmErrorSteps, kLibmErrorUlps),
+          Entry("atan", kFnTable_atan, orv::atan, kLibmErrorSteps, kLibmErrorUlps),
+          Entry("tanh", kFnTable_tanh, orv::tanh, kLibmErrorSteps, kLibmErrorUlps)};
 }
 
 bool Holds(const Interval& r, const FnCase& c) { return r.IsValid() && r.lo <= c.down && c.up <= r.hi; }
 
-class IntervalTable : public testing::TestWithParam<FnSpec> {};
+class IntervalTable : public testing::TestWithParam<FnUnderTest> {};
 
 // A point interval holds the true value; it spans at most 2 steps doubles (the
 // library's value moved steps each way), and neither end lies farther than
 // steps + error doubles outside the truth's bracket.
 TEST_P(IntervalTable, PointEnclosureHoldsTheTruthTightly) {
-  const FnSpec& s = GetParam();
+  const FnUnderTest& s = GetParam();
   ASSERT_GE(s.size, 10000u);
   int failures = 0;
   for (std::size_t i = 0; i < s.size; ++i) {
@@ -301,7 +301,7 @@ TEST_P(IntervalTable, PointEnclosureHoldsTheTruthTightly) {
 // Neighbouring arguments in sorted order: the interval between them holds both
 // truths (the range is wider still where an extremum lies between).
 TEST_P(IntervalTable, SpanHoldsBothEndsTruths) {
-  const FnSpec& s = GetParam();
+  const FnUnderTest& s = GetParam();
   std::vector<FnCase> sorted(s.table, s.table + s.size);
   std::sort(sorted.begin(), sorted.end(), [](const FnCase& a, const FnCase& b) { return a.x < b.x; });
   int failures = 0;
@@ -319,8 +319,8 @@ TEST_P(IntervalTable, SpanHoldsBothEndsTruths) {
   EXPECT_EQ(failures, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Functions, IntervalTable, testing::ValuesIn(Specs()),
-                         [](const testing::TestParamInfo<FnSpec>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Functions, IntervalTable, testing::ValuesIn(Functions()),
+                         [](const testing::TestParamInfo<FnUnderTest>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- periodic functions
 
