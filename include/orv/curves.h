@@ -57,7 +57,8 @@
 /// and may end there; curves along which |grad f| falls below a thousandth
 /// of its median at the seeds may end there; a component that only touches
 /// an edge or a line of the seeding tangentially and crosses none may be
-/// missed.
+/// missed; a component that meets the rectangle in a single point (a
+/// corner) is not reported.
 ///
 /// Thread-safety: no shared state; concurrent calls with separate callables
 /// are safe.

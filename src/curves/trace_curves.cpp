@@ -324,7 +324,7 @@ void Tracer::Clean(std::vector<Curve>& curves, double posTol) {
   auto P = [](const CVec2<double>& p) { return Point{p.x, p.y}; };
   for (Curve& c : curves) {
     std::vector<CVec2<double>>& pts = c.points;
-    for (bool changed = true; changed && pts.size() > 2;) {
+    for (bool changed = true; changed && pts.size() > (c.closed ? 3u : 2u);) {
       changed = false;
       std::vector<CVec2<double>> out;
       out.reserve(pts.size());
@@ -357,6 +357,17 @@ void Tracer::Clean(std::vector<Curve>& curves, double posTol) {
       pts = out;
     }
   }
+  // A curve that is one point to posTol (a component meeting the rectangle
+  // at a corner, say) has no extent inside: it goes.
+  curves.erase(std::remove_if(curves.begin(), curves.end(),
+                              [&](const Curve& c) {
+                                for (const CVec2<double>& q : c.points)
+                                  if (Dist(P(q), P(c.points.front())) > kCleanPosTols * posTol) return false;
+                                return true;
+                              }),
+               curves.end());
+  for (Curve& c : curves)
+    if (c.closed && c.points.size() < 3) c.closed = false;
 }
 
 CurveResult Tracer::Run() {

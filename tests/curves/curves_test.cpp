@@ -169,6 +169,21 @@ TEST(TraceCurves, EveryComponentOnceOnTheCurve) {
        0,
        2 * std::sqrt(2.0) + std::sqrt(2.0) + 1.2 * std::sqrt(2.0),
        [](double u, double v) { return std::fabs(std::fabs(u) - std::fabs(v)) / std::sqrt(2.0); }},
+      // (u + 2)^2 = (v + 2)^2: the branch u = v crosses [-3, 3] x [-1, 3], the
+      // other one only touches its corner (-3, -1), which is not a curve.
+      {"a branch meeting the rectangle at a corner only",
+       [](double u, double v) {
+         return std::array<double, 6>{(u + 2) * (u + 2) - (v + 2) * (v + 2), 2 * (u + 2), -2 * (v + 2), 2, 0, -2};
+       },
+       -3,
+       3,
+       -1,
+       3,
+       {},
+       1,
+       0,
+       4 * std::sqrt(2.0),
+       [](double u, double v) { return std::min(std::fabs(u - v), std::fabs(u + v + 4)) / std::sqrt(2.0); }},
       {"no curve", none, -1, 1, -1, 1, {}, 0, 0, 0, [](double, double) { return 0.0; }},
   };
   for (const Case& c : cases) {
