@@ -175,6 +175,9 @@ constexpr double kSmallestSubnormal = 0x1p-1074;
 // Most real zeros ResolveSameSignNeighbours looks at (Lin-Bairstow may pass
 // more than 10; beyond this many the neighbours are not checked).
 constexpr int kMaxConfirmedDegree = 64;
+// Real zeros p cannot tell apart are one simple root found several times
+// when |p'| at their centre exceeds this many times |p''| times their span.
+constexpr double kSimpleRootSlope = 10.0;
 // See AcceptedAsIs.
 constexpr double kAcceptBounds = 16.0;
 // A complex pair whose imaginary part is below this fraction of its modulus
@@ -739,6 +742,50 @@ bool LeftAsFound(int n, const double* re, const double* im, const bool* pairStar
   return fine;
 }
 
+// p' and p'' at x with their rounding bounds (the derivatives' coefficients
+// (n - i) p_i and (n - i)(n - i - 1) p_i carry one rounding each, which the
+// doubled bounds cover); false when an evaluation overflows.
+bool Derivatives(const double* p, int n, double x, double& d1, double& b1, double& d2, double& b2) {
+  double c1[kMaxConfirmedDegree], c2[kMaxConfirmedDegree];
+  if (n < 2 || n > kMaxConfirmedDegree) return false;
+  for (int i = 0; i < n; ++i) c1[i] = p[i] * static_cast<double>(n - i);
+  for (int i = 0; i + 1 < n; ++i) c2[i] = p[i] * static_cast<double>((n - i) * (n - i - 1));
+  if (!EvaluateWithBound(c1, n - 1, x, d1, b1) || !EvaluateWithBound(c2, n - 2, x, d2, b2)) return false;
+  b1 *= 2;
+  b2 *= 2;
+  return true;
+}
+
+// Real zeros that p cannot tell apart (no certified sign of p between
+// neighbours) stand for one root found that many times, which should then be
+// a multiple root. The search can instead converge onto a simple root from a
+// nearby complex pair as well as from the root itself: that group is one
+// simple root when p' at its centre is certainly non-zero and far larger
+// than p'' times the group's span (at a root of multiplicity k found k times
+// p' is of the order of p'' times the span). Such zeros are not confirmed:
+// the retries look for the pair.
+bool MultiplicitiesHold(const double* p, int n, const double* re, const double* im) {
+  double x[kMaxConfirmedDegree];
+  int m = 0;
+  for (int j = 0; j < n && m < kMaxConfirmedDegree; ++j)
+    if (im[j] == 0.0) x[m++] = re[j];
+  for (int i = 1; i < m; ++i)
+    for (int k = i; k > 0 && x[k] < x[k - 1]; --k) std::swap(x[k], x[k - 1]);
+  for (int i = 0; i < m;) {
+    int j = i;
+    while (j + 1 < m && CertifiedSign(p, n, 0.5 * x[j] + 0.5 * x[j + 1]) == 0) ++j;
+    if (j > i) {
+      const double c = 0.5 * x[i] + 0.5 * x[j], span = x[j] - x[i];
+      double d1, b1, d2, b2;
+      if (Derivatives(p, n, c, d1, b1, d2, b2) && std::fabs(d1) > b1 &&
+          std::fabs(d1) > kSimpleRootSlope * (std::fabs(d2) + b2) * span)
+        return false;
+    }
+    i = j + 1;
+  }
+  return true;
+}
+
 bool VerifyZeros(const double* p, int n, double* re, double* im, const bool* pairStart) {
   // A zero beyond the range of doubles (a quotient that overflowed) is no
   // answer at all.
@@ -754,7 +801,7 @@ bool VerifyZeros(const double* p, int n, double* re, double* im, const bool* pai
     ClassifyRealZeros(p, n, re, im, 0, n, accepted, sign);
     if (LeftAsFound(n, re, im, pairStart, accepted)) {
       ResolveSameSignNeighbours(p, n, re, im);
-      return true;
+      return MultiplicitiesHold(p, n, re, im);
     }
   }
   // Slots in blocks of kMaxConfirmedDegree (a pair never straddles two: a
@@ -777,7 +824,7 @@ bool VerifyZeros(const double* p, int n, double* re, double* im, const bool* pai
     from += count;
   }
   ResolveSameSignNeighbours(p, n, re, im);
-  return confirmed;
+  return confirmed && MultiplicitiesHold(p, n, re, im);
 }
 
 // Last resort when no attempt of the search gives zeros that p confirms: all

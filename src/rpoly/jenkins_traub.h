@@ -169,7 +169,11 @@ bool SimultaneousZeros(const double* p, int n, const double* re0, const double* 
 // - two close real zeros (half their gap within 1 % of their size) with one
 //   certified sign of p at both and between them are not two simple zeros
 //   where they stand (the acceptance bound of a close pair can span the
-//   pair): each is moved outwards to the sign change on its side.
+//   pair): each is moved outwards to the sign change on its side;
+// - real zeros that p cannot tell apart (no certified sign of p between
+//   neighbours) where p' is certainly non-zero and over 10 times p'' times
+//   their span are one simple root found several times (the search converged
+//   onto it from a nearby complex pair too): not confirmed.
 // Undecided, left as the search gives them: a pair at whose midpoint |p| is
 // within its rounding bound (the rounded coefficients do not say whether the
 // pair is real), zeros where the evaluation overflows, and complex pairs

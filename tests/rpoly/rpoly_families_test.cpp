@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -54,6 +55,27 @@ TEST(RpolyFamilies, KamenyPairIsNotWrittenAsRealRoots) {
       negatives += roots[i] < 0.0;
     }
     EXPECT_EQ(negatives, 3);
+  }
+}
+
+// A complex pair 0.001 +- 8e-6 i next to a simple root 0.0010127 (and one at
+// 1e6): the search converged onto the simple root three times. The rounded
+// coefficients decide the pair by orders of magnitude (p near the cluster is
+// about 1e-9, its rounding 1e-17), so three real roots there are wrong:
+// either the two real roots come back, or the call reports failure.
+TEST(RpolyFamilies, SimpleRootFoundThriceIsNotConfirmed) {
+  double p[5] = {1, -1000000.0030127288, 3012.728811031202, -3.0255218291706001, 0.0010127938374962099};
+  double roots[4];
+  const int q = orv::solveQuartic(p[0], p[1], p[2], p[3], p[4], 0.0, roots);
+  double c[5] = {p[0], p[1], p[2], p[3], p[4]};
+  double r[4];
+  const int n = orv::rpoly(c, 4, r);
+  for (const auto& [count, got] : {std::make_pair(q, roots), std::make_pair(n, r)}) {
+    if (count == -1) continue;
+    EXPECT_EQ(count, 2);
+    int nearPair = 0;
+    for (int i = 0; i < count; ++i) nearPair += std::fabs(got[i] - 0.0010127288080) < 1e-9;
+    EXPECT_LE(nearPair, 1);
   }
 }
 
