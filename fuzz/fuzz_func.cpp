@@ -20,6 +20,7 @@
 // - a second solve of the same input on the same solver gives the same list
 //   and creates no new value.
 // The time bound per input is libFuzzer's -timeout.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -111,10 +112,12 @@ class Host : public CFunc {
       // and the post-processing's band checks (both ends in the band) may
       // still evaluate, and, when a later candidate cleared the abort, the
       // search for a band edge once (from an interval end, in the band).
+      // (A value within the solver's fixed absolute zero, 1e-12, is a root
+      // sample whatever fTol: its band edge is searched like any other.)
       const bool sameBracket = lo->m_x == nullLo && hi->m_x == nullHi;
-      const bool bandCheck = InBand(lo->m_f, m_fTol) && InBand(hi->m_f, m_fTol);
-      const bool edgeSearch =
-          !bandCheck && (InBand(lo->m_f, m_fTol) || InBand(hi->m_f, m_fTol)) && ++edgeAfterNull <= 1;
+      const double band = std::max(m_fTol, 1e-12);
+      const bool bandCheck = InBand(lo->m_f, band) && InBand(hi->m_f, band);
+      const bool edgeSearch = !bandCheck && (InBand(lo->m_f, band) || InBand(hi->m_f, band)) && ++edgeAfterNull <= 1;
       if (!bandCheck && !edgeSearch) {
         ORV_FUZZ_CHECK(sameBracket);
         ORV_FUZZ_CHECK(++afterNull <= 2);
