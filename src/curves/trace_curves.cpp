@@ -157,7 +157,9 @@ class Tracer {
   static std::vector<Curve> Join(std::vector<Curve> curves, double tol, double posTol);
   void Polish(std::vector<Curve>& curves, double posTol, double edgeTol);
   static void Clean(std::vector<Curve>& curves, double posTol);
-  std::vector<Curve> Collect(CFuncRoot2V* ring, const Host& host) const;
+  // The curves of the result ring designated by `ring` that follow `after`
+  // (a curve of the ring, or null for all), in original coordinates.
+  std::vector<Curve> Collect(CFuncRoot2V* ring, const Host& host, CFuncRoot2V* after = nullptr) const;
 
   Budget b_;
   double u0_, u1_, v0_, v1_;
@@ -195,10 +197,10 @@ bool Tracer::OnTraced(const Point& p, double posTol) const {
   return false;
 }
 
-std::vector<Curve> Tracer::Collect(CFuncRoot2V* ring, const Host& host) const {
+std::vector<Curve> Tracer::Collect(CFuncRoot2V* ring, const Host& host, CFuncRoot2V* after) const {
   std::vector<Curve> out;
-  if (!ring) return out;
-  CFuncRoot2V* c = ring->m_next;
+  if (!ring || after == ring) return out;
+  CFuncRoot2V* c = after ? after->m_next : ring->m_next;
   for (;;) {
     Curve curve{{}, false};
     if (c->m_tail) {
@@ -416,7 +418,6 @@ CurveResult Tracer::Run() {
 
   Host host(u0_, v0_, diag, du / diag, dv / diag, posTol, valTol, derivFactor, b_);
   CFuncRoot2V* ring = nullptr;
-  size_t known = 0;
   for (size_t i = 0; i < seeds.size() && !b_.Stopped(); ++i) {
     if (OnTraced(seeds[i], posTol)) continue;
     CFuncValue2V* s = host.CalcValue(host.S(seeds[i].u), host.T(seeds[i].v), 2, nullptr);
@@ -427,6 +428,7 @@ CurveResult Tracer::Run() {
     }
     StartValues sv;
     sv.m_bothJoined = s;
+    CFuncRoot2V* const before = ring;  // the last curve so far
     host.Solve(sv, &ring);
     for (CFuncValue2V* c = sv.m_critical; c;) {
       CFuncValue2V* next = c->m_next;
@@ -434,10 +436,9 @@ CurveResult Tracer::Run() {
       c = next;
     }
     // The new curves, for the test of later seeds.
-    const std::vector<Curve> all = Collect(ring, host);
-    for (; known < all.size(); ++known) {
+    for (const Curve& c : Collect(ring, host, before)) {
       Traced t;
-      for (const CVec2<double>& p : all[known].points) t.pts.push_back(Point{p.x, p.y});
+      for (const CVec2<double>& p : c.points) t.pts.push_back(Point{p.x, p.y});
       traced_.push_back(t);
     }
   }

@@ -102,6 +102,8 @@ class Certifier {
   // since splitting it would only multiply the undecided pieces.
   std::vector<std::pair<double, double>> features_;
   bool aborted_ = false, exhausted_ = false;
+  // Ascending and disjoint as built: the gaps and the proved boxes are
+  // covered from left to right, each piece's left half before its right.
   std::vector<Root> out_;
 };
 
@@ -282,16 +284,7 @@ RootResult Certifier::Run(const std::vector<Root>& candidates) {
     from = box.hi;
   }
   Cover(from, b_);
-  std::sort(out_.begin(), out_.end(), [](const Root& p, const Root& q) { return p.lower < q.lower; });
-  RootResult res{{}, RootStatus::Ok, evals_};
-  for (const Root& r : out_) {
-    if (!res.roots.empty() && res.roots.back().kind == RootKind::Unresolved && r.kind == RootKind::Unresolved &&
-        r.lower <= res.roots.back().upper) {
-      res.roots.back().upper = std::max(res.roots.back().upper, r.upper);
-      continue;
-    }
-    res.roots.push_back(r);
-  }
+  RootResult res{std::move(out_), RootStatus::Ok, evals_};
   res.status = aborted_ ? RootStatus::Aborted : exhausted_ ? RootStatus::BudgetExhausted : RootStatus::Ok;
   return res;
 }

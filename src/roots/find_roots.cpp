@@ -439,14 +439,17 @@ void Finder::Split(const Sample& A, const Sample& B) {
   }
   const double w = B.x - A.x;
   double xm = Lerp(A.x, B.x, rc::kSplit);
+  // The model from the end data (meaningful where those are finite): it
+  // places the split sample and is checked there.
+  const bool modelled = AllFinite(A) && AllFinite(B) && std::isfinite(w);
+  const Quintic q(A, B);
   // A sign change across a monotone model: the split sample goes to the
   // model's zero, where it both checks the model and starts the refinement
   // of the root (often landing in the band at once).
-  if (Sign(A) * Sign(B) < 0 && AllFinite(A) && AllFinite(B) && std::isfinite(w)) {
-    const Quintic q0(A, B);
+  if (Sign(A) * Sign(B) < 0 && modelled) {
     const int up = B.f > A.f ? 1 : -1;
-    if (q0.SlopeKeepsSign(0.0, 1.0, up)) {
-      const double t = ModelZero(q0, 0.0, 1.0);
+    if (q.SlopeKeepsSign(0.0, 1.0, up)) {
+      const double t = ModelZero(q, 0.0, 1.0);
       xm = A.x + std::min(std::max(t, rc::kZeroSplitClear), 1 - rc::kZeroSplitClear) * w;
     }
   }
@@ -461,8 +464,7 @@ void Finder::Split(const Sample& A, const Sample& B) {
   }
   AddSample(M);
   const double tm = std::isfinite(w) ? (xm - A.x) / w : rc::kSplit;
-  if (AllFinite(A) && AllFinite(B) && AllFinite(M) && std::isfinite(w)) {
-    const Quintic q(A, B);
+  if (modelled && AllFinite(M)) {
     const double scale = std::max(std::max(std::max(std::fabs(A.f), std::fabs(M.f)), std::fabs(B.f)),
                                   0.25 * w * std::max(std::max(std::fabs(A.df), std::fabs(M.df)), std::fabs(B.df)));
     const double errV = std::fabs(q.Value(tm) - M.f);
