@@ -42,6 +42,8 @@ import sys
 import mpmath
 from mpmath import mp, mpf, mpc
 
+from mp_poly import balance, derivative, horner, polish
+
 mp.dps = 120
 U = mpf(2) ** -53
 
@@ -116,56 +118,6 @@ def chebyshev_shifted(n):
 
 # ---------------------------------------------------------------- truth
 
-def horner(desc, x):
-    v = mpf(0) * x
-    for k in desc:
-        v = v * x + k
-    return v
-
-
-def derivative(desc):
-    n = len(desc) - 1
-    return [desc[i] * (n - i) for i in range(n)]
-
-
-def polish(desc, ddesc, z):
-    for _ in range(80):
-        d = horner(ddesc, z)
-        if d == 0:
-            break
-        step = horner(desc, z) / d
-        z -= step
-        if abs(step) <= abs(z) * mpf(10) ** (-(mp.dps - 10)):
-            break
-    return z
-
-
-def balance(m):
-    n = m.rows
-    done = False
-    while not done:
-        done = True
-        for i in range(n):
-            r = sum(abs(m[i, j]) for j in range(n) if j != i)
-            col = sum(abs(m[j, i]) for j in range(n) if j != i)
-            if r == 0 or col == 0:
-                continue
-            f = mpf(1)
-            while col < r / 2:
-                col *= 4
-                r /= 4
-                f *= 2
-            while col > r * 2:
-                col /= 4
-                r *= 4
-                f /= 2
-            if f != 1:
-                done = False
-                for j in range(n):
-                    m[i, j] /= f
-                    m[j, i] *= f
-
-
 def power_roots(asc):
     """All complex roots of the ascending power coefficients (top coefficient non-zero)."""
     desc = list(reversed(asc))
@@ -185,7 +137,7 @@ def power_roots(asc):
     dd = derivative(desc)
     out = []
     for z in ev:
-        z = polish(desc, dd, mpc(z))
+        z = polish(desc, dd, mpc(z), 80)
         if abs(z.imag) <= abs(z) * mpf(10) ** (-(mp.dps - 20)):
             z = mpc(z.real, 0)
         out.append(z)

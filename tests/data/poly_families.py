@@ -37,6 +37,8 @@ import sys
 import mpmath
 from mpmath import mp, mpf, mpc
 
+from mp_poly import balance, derivative, horner, polish
+
 mp.dps = 120
 U = mpf(2) ** -53
 
@@ -60,18 +62,6 @@ def from_roots(real=(), pairs=(), lead=1, mult=None):
         z = mpc(z)
         p = mul(p, [mpf(1), -2 * z.real, z.real ** 2 + z.imag ** 2])
     return p
-
-
-def horner(c, x):
-    v = mpf(0) * x
-    for k in c:
-        v = v * x + k
-    return v
-
-
-def derivative(c):
-    n = len(c) - 1
-    return [c[i] * (n - i) for i in range(n)]
 
 
 def chebyshev_t(n):
@@ -126,45 +116,6 @@ def kameny(cc):
 
 def to_double(x):
     return float(x)
-
-
-def polish(c, dc, z):
-    for _ in range(60):
-        d = horner(dc, z)
-        if d == 0:
-            break
-        step = horner(c, z) / d
-        z -= step
-        if abs(step) <= abs(z) * mpf(10) ** (-(mp.dps - 10)):
-            break
-    return z
-
-
-def balance(m):
-    """Parlett-Reinsch balancing by powers of two (a similarity: same eigenvalues)."""
-    n = m.rows
-    done = False
-    while not done:
-        done = True
-        for i in range(n):
-            r = sum(abs(m[i, j]) for j in range(n) if j != i)
-            col = sum(abs(m[j, i]) for j in range(n) if j != i)
-            if r == 0 or col == 0:
-                continue
-            f = mpf(1)
-            while col < r / 2:
-                col *= 4
-                r /= 4
-                f *= 2
-            while col > r * 2:
-                col /= 4
-                r *= 4
-                f /= 2
-            if f != 1:
-                done = False
-                for j in range(n):
-                    m[i, j] /= f
-                    m[j, i] *= f
 
 
 def roots_of(c):
@@ -223,9 +174,9 @@ def roots_unchecked(c):
     reals = [mpf(z.real) for z in ev if id(z) not in paired and not (z in lowers and
              lowers.index(z) in used)]
     assert len(reals) + 2 * len(pairs) == n
-    out = [mpc(polish(c, dc, r).real, 0) for r in reals]
+    out = [mpc(polish(c, dc, r, 60).real, 0) for r in reals]
     for z in pairs:
-        z = polish(c, dc, z)
+        z = polish(c, dc, z, 60)
         out.append(mpc(z.real, abs(z.imag)))
         out.append(mpc(z.real, -abs(z.imag)))
     return out
