@@ -7,6 +7,7 @@
 #include <limits>
 #include <utility>
 
+#include "common/tolerance.h"
 #include "orv/func.h"
 #include "orv/roots.h"
 #include "roots/roots_constants.h"
@@ -28,8 +29,6 @@ double BlackBoxStep(double a, double b) {
 namespace {
 
 namespace rc = roots_constants;
-
-inline bool Within(double u, double t) { return t >= u && u >= -t; }
 
 struct Sample {
   double x, f, df, ddf;
