@@ -73,7 +73,6 @@ class Certifier {
     return true;
   }
   static double Width(const Interval& x) { return x.hi - x.lo; }
-  static bool Excludes0(const Interval& y) { return y.IsValid() && (y.lo > 0 || y.hi < 0); }
 
   // The candidate root r: a box around it proved to hold exactly one root
   // (box) and that root's tight enclosure (tight). False when no box up to
@@ -112,7 +111,7 @@ Interval Certifier::Tighten(Interval x) {
     const double m = x.Mid();
     Enclosures em, ex;
     if (!Eval(Interval(m), em) || !Eval(x, ex)) break;
-    if (!Excludes0(ex.df)) break;
+    if (ex.df.MayBeZero()) break;
     const Interval n = Intersect(m - em.f / ex.df, x);
     // An empty intersection cannot happen for a box holding its root; keep
     // the last proved enclosure if rounding ever makes it so.
@@ -138,7 +137,7 @@ bool Certifier::ProveRoot(double r, double lo, double hi, Interval& box, Interva
     if (!(x.lo < x.hi)) return false;
     Enclosures ex, em;
     if (!Eval(x, ex)) return false;
-    if (!Excludes0(ex.df)) {
+    if (ex.df.MayBeZero()) {
       // F' holding 0 on this box holds it on every wider one too.
       if (grew || !ex.df.IsValid() || ++shrinks > rc::kCertifyShrinkSteps || !(delta > 16 * floor_)) return false;
       delta /= rc::kCertifyGrow;
@@ -194,8 +193,8 @@ void Certifier::Cover(double lo0, double hi0) {
       AddUnresolved(lo, hi);
       continue;
     }
-    if (Excludes0(ep.f)) continue;  // root-free
-    const bool monotone = Excludes0(ep.df);
+    if (!ep.f.MayBeZero()) continue;  // root-free
+    const bool monotone = !ep.df.MayBeZero();
     if (monotone) {
       // Strictly monotone on P: its values at the ends decide it, however
       // much F(P) overestimates.
@@ -220,8 +219,8 @@ void Certifier::Cover(double lo0, double hi0) {
       // shrinks quadratically with P, which matters where the interval
       // evaluation of f over P overestimates.
       const Interval h = p - m;
-      if (Excludes0(em.f + ep.df * h)) continue;
-      if (Excludes0(em.f + em.df * h + 0.5 * (ep.ddf * Sqr(h)))) continue;
+      if (!(em.f + ep.df * h).MayBeZero()) continue;
+      if (!(em.f + em.df * h + 0.5 * (ep.ddf * Sqr(h))).MayBeZero()) continue;
       if (monotone) {
         // The Newton test: N(P) strictly inside P proves P's one root.
         const Interval n = m - em.f / ep.df;
@@ -248,7 +247,7 @@ void Certifier::Cover(double lo0, double hi0) {
       // or a cluster within the rounding of f there, or an evaluation whose
       // enclosures have grown too wide to decide anything; halves would only
       // repeat that, so P is reported as it is.
-      if (split && !Excludes0(em.f)) {
+      if (split && em.f.MayBeZero()) {
         AddUnresolved(lo, hi);
         continue;
       }
